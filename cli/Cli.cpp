@@ -1,0 +1,2 @@
+#include "cli/Cli.h"
+int RunTerminalCalculator(int, char**) { return 0; }

@@ -1,0 +1,2 @@
+#pragma once
+int RunTerminalCalculator(int argc, char** argv);

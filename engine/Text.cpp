@@ -1,0 +1,142 @@
+#include "engine/Text.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cmath>
+
+namespace orvel {
+
+std::u32string ToCapitals(std::u32string_view text) {
+  std::u32string out(text);
+  ToCapitalsInPlace(out);
+  return out;
+}
+
+void ToCapitalsInPlace(std::u32string& text) {
+  for (char32_t& c : text) c = ToCapital(c);
+}
+
+bool EqualText(std::u32string_view a, std::u32string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (ToCapital(a[i]) != ToCapital(b[i])) return false;
+  return true;
+}
+
+int CompareText(std::u32string_view a, std::u32string_view b) {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    char32_t x = ToCapital(a[i]), y = ToCapital(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+bool StartsWithText(std::u32string_view text, std::u32string_view prefix) {
+  return text.size() >= prefix.size() && EqualText(text.substr(0, prefix.size()), prefix);
+}
+
+static bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
+
+std::u32string_view TrimView(std::u32string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && IsBlank(text[b])) ++b;
+  while (e > b && IsBlank(text[e - 1])) --e;
+  return text.substr(b, e - b);
+}
+
+double NumberValueOfText(std::u32string_view text, bool* overflow) {
+  if (overflow) *overflow = false;
+  size_t i = 0;
+  while (i < text.size() && (text[i] == U' ' || text[i] == U'\t')) ++i;
+  char buffer[64];
+  size_t n = 0;
+  auto put = [&](char32_t c) {
+    if (n < sizeof buffer - 1) buffer[n++] = static_cast<char>(c);
+  };
+  if (i < text.size() && (text[i] == U'+' || text[i] == U'-')) put(text[i++]);
+  size_t digits = 0;
+  // Long digit runs beyond what a double can tell apart are kept as an
+  // exponent shift instead of more characters.
+  long shift = 0;
+  auto isDigit = [&](size_t k) { return k < text.size() && text[k] >= U'0' && text[k] <= U'9'; };
+  while (isDigit(i)) {
+    if (digits < 40) put(text[i]); else ++shift;
+    ++digits;
+    ++i;
+  }
+  if (i < text.size() && text[i] == U'.') {
+    put(U'.');
+    ++i;
+    while (isDigit(i)) {
+      if (digits < 40) put(text[i]);
+      ++digits;
+      ++i;
+    }
+  }
+  if (digits == 0) return 0.0;
+  long exponent = 0;
+  if (i < text.size() && (text[i] == U'E' || text[i] == U'e')) {
+    size_t k = i + 1;
+    bool negative = false;
+    if (k < text.size() && (text[k] == U'+' || text[k] == U'-')) negative = text[k++] == U'-';
+    if (isDigit(k)) {
+      while (isDigit(k)) {
+        if (exponent < 100000) exponent = exponent * 10 + (text[k] - U'0');
+        ++k;
+      }
+      if (negative) exponent = -exponent;
+    }
+  }
+  exponent += shift;
+  n += static_cast<size_t>(std::snprintf(buffer + n, sizeof buffer - n, "e%ld", exponent));
+  buffer[n < sizeof buffer ? n : sizeof buffer - 1] = 0;
+  errno = 0;
+  double v = std::strtod(buffer, nullptr);
+  if (std::isinf(v)) {
+    if (overflow) *overflow = true;
+    return 0.0;
+  }
+  return v;
+}
+
+std::u32string FromUtf8(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t cp;
+    size_t len;
+    if (c < 0x80) { cp = c; len = 1; }
+    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
+    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
+    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
+    else { out.push_back(U'\uFFFD'); ++i; continue; }
+    if (i + len > s.size()) { out.push_back(U'\uFFFD'); break; }
+    bool ok = true;
+    for (size_t k = 1; k < len; ++k) {
+      unsigned char d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) { ok = false; break; }
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if (!ok) { out.push_back(U'\uFFFD'); ++i; continue; }
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+std::string ToUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    if (c < 0x80) out.push_back(static_cast<char>(c));
+    else if (c < 0x800) { out.push_back(static_cast<char>(0xC0 | (c >> 6))); out.push_back(static_cast<char>(0x80 | (c & 0x3F))); }
+    else if (c < 0x10000) { out.push_back(static_cast<char>(0xE0 | (c >> 12))); out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F))); out.push_back(static_cast<char>(0x80 | (c & 0x3F))); }
+    else { out.push_back(static_cast<char>(0xF0 | (c >> 18))); out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F))); out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F))); out.push_back(static_cast<char>(0x80 | (c & 0x3F))); }
+  }
+  return out;
+}
+
+}  // namespace orvel

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "engine/Text.h"
+
+using namespace orvel;
+
+TEST(NumberValueOfText, ReadsAsFarAsANumberGoes) {
+  struct Case { std::u32string_view text; double value; } cases[] = {
+      {U"  12.5abc", 12.5}, {U"-3", -3}, {U"+.5", 0.5}, {U"1.5E-3x", 0.0015},
+      {U"2E", 2}, {U"abc", 0}, {U"", 0}, {U"-", 0}, {U"1.2.3", 1.2}, {U"7e+2", 700},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(NumberValueOfText(c.text), c.value) << ToUtf8(c.text);
+}
+
+TEST(NumberValueOfText, ReportsAMagnitudeBeyondTheDoubleRange) {
+  bool overflow = false;
+  EXPECT_EQ(NumberValueOfText(U"1E999", &overflow), 0.0);
+  EXPECT_TRUE(overflow);
+  EXPECT_EQ(NumberValueOfText(U"1E-999", &overflow), 0.0);
+  EXPECT_FALSE(overflow);
+}
+
+TEST(CompareText, IgnoresCaseAndOrdersPunctuationBeforeDigitsBeforeLetters) {
+  EXPECT_EQ(CompareText(U"log(", U"LOG("), 0);
+  EXPECT_LT(CompareText(U"LOG(", U"LOG1"), 0);
+  EXPECT_LT(CompareText(U"LOG1", U"LOGB"), 0);
+  EXPECT_GT(CompareText(U"LOGH(", U"LOG("), 0);
+  EXPECT_LT(CompareText(U"LOG", U"LOG("), 0);
+}
