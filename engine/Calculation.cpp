@@ -1,0 +1,126 @@
+#include "engine/CharacterWidth.h"
+#include "engine/Engine.h"
+#include "engine/ResultFormat.h"
+#include "engine/Text.h"
+
+namespace orvel {
+
+CalculatorState::CalculatorState() {
+  NumericVariables.Append({U"EN", 2.71828182845905});
+  NumericVariables.Append({U"PI", 3.14159265358979});
+}
+
+InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32string_view text) {
+  if (text.empty()) return InputOutcome::Nothing;
+  InputOutcome outcome;
+  switch (state.CalcMode) {
+    case 2:
+      if (!state.SameFunctionHead.empty()) {
+        // The new input becomes the argument of the remembered function head.
+        std::u32string wrapped = state.SameFunctionHead;
+        wrapped += text;
+        wrapped += U')';
+        outcome = RunCalculation(state, frontend, wrapped);
+      } else {
+        outcome = RunCalculation(state, frontend, text);
+      }
+      break;
+    case 3:
+      DefineUserFunction(state, frontend, text);
+      outcome = InputOutcome::Definition;
+      break;
+    default:
+      state.SameFunctionHead.clear();
+      outcome = RunCalculation(state, frontend, text);
+      break;
+  }
+  frontend.FocusInput();
+  frontend.ReadOutResult(state);
+  return outcome;
+}
+
+InputOutcome RunCalculation(CalculatorState& state, Frontend& frontend, std::u32string_view text) {
+  // A shown result is removed from its last "＝ " on, unless that stands at
+  // the very beginning.
+  size_t tail = text.rfind(U"＝ ");
+  if (tail != std::u32string_view::npos && tail > 0) text = text.substr(0, tail);
+  std::u32string& formula = state.Formula;
+  formula.assign(TrimView(text));
+
+  std::u32string copy = formula;
+  if (ApplyStringVariables(state, frontend, copy) != 0) {
+    frontend.SetInputText(copy);
+    return InputOutcome::StringStatement;
+  }
+  state.ExpandedText = ExpandUserFunctions(state, frontend, copy);
+  Tokenise(state, frontend, state.ExpandedText);
+
+  state.TokenCursor = 0;
+  state.LastResult = Evaluate(state, frontend, LevelMode::Normal);
+
+  if (state.AssignTarget > 0) {
+    state.NumericVariables[state.AssignTarget].value = state.LastResult;
+    ShowNumericVariables(state, frontend);
+  }
+  state.LastExpression = formula;
+  FormatResult(state, frontend, formula, state.LastResult);
+  AddHistoryEntry(state, state.ResultLine);
+  ShowHistory(state, frontend);
+  return InputOutcome::Calculated;
+}
+
+void PressEscape(CalculatorState& state, Frontend& frontend) {
+  state.TokenCount = 0;
+  state.AssignTarget = 0;
+  state.InputMirror.clear();
+  state.InputCursor = 0;
+  frontend.SetInputText(U"");
+}
+
+void AddHistoryEntry(CalculatorState& state, std::u32string_view line) {
+  // Only the newest line is compared: an equal line further back is added again.
+  int16_t count = state.History.Count();
+  if (count > 0 && EqualText(state.History[count], line)) return;
+  state.History.Append(line);
+}
+
+void RemoveHistoryEntry(CalculatorState& state, std::u32string_view line) {
+  for (int slot = 1; slot <= state.History.Count(); ++slot) {
+    if (EqualText(state.History[slot], line)) {
+      state.History.RemoveAt(slot);
+      return;
+    }
+  }
+}
+
+void ClearHistory(CalculatorState& state, Frontend& frontend) {
+  state.History.Clear();
+  ShowHistory(state, frontend);
+}
+
+void ShowHistory(CalculatorState& state, Frontend& frontend) { frontend.ShowHistory(state); }
+
+void FormatResult(CalculatorState& state, Frontend& frontend, std::u32string_view expression,
+                  double value) {
+  BuildResultText(value, state.DisplayMode, state.DigitCount, state.ResultText);
+  if (state.ResultWidth == U'2') ToFullWidthInPlace(state.ResultText);
+  frontend.SetInputNegative(value < 0);
+  // The box shows formula, " ＝ " and the result: the same line the history
+  // records, so that Enter on it calculates the formula again.
+  std::u32string& line = state.ResultLine;
+  line.assign(expression);
+  line += U" ＝ ";
+  line += state.ResultText;
+  frontend.SetInputText(line);
+  frontend.ShowAnswerInCaption(state.ResultText);
+}
+
+std::u32string BuildWindowCaption(std::u32string_view resultText) {
+  std::u32string caption = U"（答 ";
+  caption += resultText;
+  caption += U" ) ＯＲＶＥＬ(高級関数電卓) Ver ";
+  caption += U" ＯＲＶＥＬ for Windows95 Ver 3.00";
+  return caption;
+}
+
+}  // namespace orvel

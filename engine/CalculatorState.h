@@ -1,0 +1,88 @@
+// The one record of everything the calculator holds. The front end owns it
+// and hands it by reference to every operation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "builtins/BuiltinCall.h"
+#include "engine/Stores.h"
+
+namespace orvel {
+
+struct NumericVariable {
+  std::u32string name;
+  double value = 0.0;
+};
+
+struct StringVariable {
+  std::u32string name;
+  std::u32string text;
+};
+
+constexpr int kTokenSlots = 2048;
+constexpr int kCatalogueSlots = 1024;
+
+struct FunctionCatalogue {
+  int16_t count = 0;
+  std::array<std::u32string, kCatalogueSlots + 1> names{};        // call templates
+  std::array<std::u32string, kCatalogueSlots + 1> entryTexts{};   // description, 3 blanks, group, marker
+  std::array<std::u32string, 10> groupNames{};
+};
+
+struct CalculatorState {
+  // Request flow.
+  int16_t CalcMode = 1;  // 1 normal, 2 same function, 3 function definition
+  std::u32string SameFunctionHead;
+  std::u32string LastExpression;
+  double LastResult = 0.0;
+  std::u32string ResultText;
+  int16_t LastStringStatement = 0;
+  int16_t AssignTarget = 0;
+
+  // Tokens of the formula being evaluated.
+  std::array<std::u32string, kTokenSlots + 1> TokenList{};
+  int16_t TokenCount = 0;
+  int16_t TokenCursor = 0;
+
+  // The values of the bracket that ended last, handed to the built-ins.
+  ArgumentTable Arguments;
+
+  std::u32string AngleMode = U"RAD";
+  double AngleArgumentFactor = 0.0;
+  double AngleResultFactor = 0.0;
+
+  HistoryStore History;
+  SlotStore<std::u32string> UserFunctions;
+  SlotStore<NumericVariable> NumericVariables;
+  SlotStore<StringVariable> StringVariables;
+  bool StringVariableView = false;
+
+  std::u32string InputMirror;
+  int16_t InputCursor = 0;
+
+  // Display settings.
+  char32_t DisplayMode = U'3';
+  int16_t DigitCount = 15;
+  char32_t ResultWidth = U'1';
+
+  FunctionCatalogue Catalogue;
+  StatisticsTable Statistics;
+  RandomGenerator Random;
+
+  // Work areas reused by every calculation so that a calculation does not
+  // allocate once they have grown: the operand stacks and result lists of the
+  // evaluation levels, and the text of the line being recorded.
+  std::vector<double> EvaluationArena;
+  std::u32string Formula;
+  std::u32string WorkText;
+  std::u32string ExpandedText;
+  std::u32string ResultLine;
+  std::u32string LookupKey;
+
+  CalculatorState();
+};
+
+}  // namespace orvel

@@ -1,0 +1,18 @@
+// Full-width input to the half-width characters the engine reads, and a
+// finished result to full width when the result width setting asks for it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvel {
+
+std::u32string ToHalfWidth(std::u32string_view text);
+void ToHalfWidthInPlace(std::u32string& text);
+char32_t HalfWidthOf(char32_t c);
+
+std::u32string ToFullWidth(std::u32string_view text);
+void ToFullWidthInPlace(std::u32string& text);
+char32_t FullWidthOf(char32_t c);
+
+}  // namespace orvel

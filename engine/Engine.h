@@ -1,0 +1,70 @@
+// The operations of the calculation engine over CalculatorState.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/CalculatorState.h"
+#include "engine/Frontend.h"
+
+namespace orvel {
+
+// What one submitted input came to.
+enum class InputOutcome { Nothing, Calculated, StringStatement, Definition };
+
+// Request flow.
+InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32string_view text);
+InputOutcome RunCalculation(CalculatorState& state, Frontend& frontend, std::u32string_view text);
+void PressEscape(CalculatorState& state, Frontend& frontend);
+
+// History.
+void AddHistoryEntry(CalculatorState& state, std::u32string_view line);
+void RemoveHistoryEntry(CalculatorState& state, std::u32string_view line);
+void ClearHistory(CalculatorState& state, Frontend& frontend);
+void ShowHistory(CalculatorState& state, Frontend& frontend);
+
+// Result text, input box and caption after a calculation.
+void FormatResult(CalculatorState& state, Frontend& frontend, std::u32string_view expression,
+                  double value);
+std::u32string BuildWindowCaption(std::u32string_view resultText);
+
+// Text stages before evaluation.
+int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32string& text);
+std::u32string ExpandUserFunctions(CalculatorState& state, Frontend& frontend,
+                                   std::u32string_view text);
+std::u32string InsertFunctionBody(const CalculatorState& state, int slot,
+                                  const std::vector<std::u32string>& arguments);
+void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view text);
+
+// Evaluation.
+enum class LevelMode { Normal, Exponent };
+double Evaluate(CalculatorState& state, Frontend& frontend, LevelMode mode);
+
+// Variable stores.
+int FindOrAddNumericVariable(CalculatorState& state, Frontend& frontend, std::u32string_view name);
+int FindOrAddStringVariable(CalculatorState& state, Frontend& frontend, std::u32string_view name);
+void RemoveNumericVariable(CalculatorState& state, std::u32string_view name);
+void RemoveStringVariable(CalculatorState& state, std::u32string_view name);
+void ResetNumericVariables(CalculatorState& state, Frontend& frontend);
+void ClearStringVariables(CalculatorState& state, Frontend& frontend);
+void ShowNumericVariables(CalculatorState& state, Frontend& frontend);
+void ShowStringVariables(CalculatorState& state, Frontend& frontend);
+// A row of the variable panel: the name, "=" and the value or text.
+std::u32string NumericVariableRow(const NumericVariable& variable);
+std::u32string StringVariableRow(const StringVariable& variable);
+
+// User-defined functions.
+void DefineUserFunction(CalculatorState& state, Frontend& frontend, std::u32string_view text);
+int StoreUserFunction(CalculatorState& state, Frontend& frontend, std::u32string_view definition);
+int FindUserFunction(const CalculatorState& state, std::u32string_view name);
+void RemoveUserFunction(CalculatorState& state, std::u32string_view definition);
+void ShowUserFunctions(CalculatorState& state, Frontend& frontend, FunctionPanel panel);
+
+// The prefixes of the messages of the stages.
+inline constexpr std::u32string_view kFormulaError = U"?? 計算式が不正 ?? ";
+inline constexpr std::u32string_view kDefinitionError = U"?? 関数式が不正 ?? ";
+void ShowFormulaMessage(Frontend& frontend, std::u32string_view detail);  // CR LF
+void ShowEvaluatorMessage(Frontend& frontend, std::u32string_view detail);  // two LF
+
+}  // namespace orvel

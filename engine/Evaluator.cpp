@@ -1,0 +1,414 @@
+#include <cmath>
+#include <cstdint>
+
+#include "builtins/Arithmetic.h"
+#include "engine/Engine.h"
+#include "engine/Text.h"
+#include "storage/FunctionCatalogue.h"
+
+namespace orvel {
+
+namespace {
+
+enum class Operator : uint8_t { None, Plus, Minus, Times, Divide, Percent, Power, IntegerDivide, Mod };
+enum class Kind : uint8_t { Operand, Sign, Operator, Power };
+
+constexpr int kOperandSlots = 1024;
+constexpr int kResultSlots = 2048;
+// Every operand and every segment value of all open levels lives in one
+// arena; a level's results and then its operands sit above those of the
+// level that called it.
+constexpr size_t kArenaSize = 3 * kTokenSlots + 64;
+
+// The era letters and the year before each era's first year.
+constexpr std::u32string_view kEraTable =
+    U"1M18670000,2T19110000,3S19250000,4H19880108,5         ,6         ,7         ,8         ,9         ";
+
+constexpr std::u32string_view kStackOverflow = U"計算式が複雑すぎます（スタックあふれ）";
+constexpr std::u32string_view kNoOperand = U"演算の対象がありません";
+
+bool IsOpening(char32_t c) { return c == U'(' || c == U'[' || c == U'{' || c == U'｢' || c == U'<'; }
+bool IsClosing(char32_t c) { return c == U')' || c == U']' || c == U'}' || c == U'｣' || c == U'>'; }
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+class Level {
+ public:
+  Level(CalculatorState& state, Frontend& frontend, LevelMode mode, size_t base)
+      : state_(state), frontend_(frontend), mode_(mode), base_(base) {}
+
+  double Run();
+
+ private:
+  std::u32string_view NextToken() {
+    ++state_.TokenCursor;
+    if (state_.TokenCursor >= 1 && state_.TokenCursor <= state_.TokenCount)
+      return state_.TokenList[static_cast<size_t>(state_.TokenCursor)];
+    return {};
+  }
+  void GiveBack() { --state_.TokenCursor; }
+
+  void Message(std::u32string_view detail) { ShowEvaluatorMessage(frontend_, detail); }
+  void Failure(BuiltinErrorKind kind) { Message(DescribeBuiltinError(kind)); }
+
+  // Operands of the current segment sit above the results of the level.
+  size_t OperandBase() const { return base_ + static_cast<size_t>(results_); }
+  double& Top() { return state_.EvaluationArena[OperandBase() + static_cast<size_t>(depth_) - 1]; }
+  bool Push(double v);
+  bool Combine(Operator op, double v);
+  void Apply(double v);
+  void EndSegment();
+  void StartSegment();
+
+  void HandleSign(std::u32string_view token, Operator sign);
+  void HandleOperator(std::u32string_view token, Operator op, Kind kind);
+  void HandleName(std::u32string_view token);
+  bool ReadDecimal(std::u32string_view token, double& v);
+  bool ReadRadixOrTime(std::u32string_view token, double& v);
+  double ReadEraDate(std::u32string_view token);
+  bool ReadRadix(std::u32string_view token, unsigned base, std::u32string_view message, double& v);
+
+  CalculatorState& state_;
+  Frontend& frontend_;
+  LevelMode mode_;
+  size_t base_;
+  int16_t depth_ = 0;
+  int16_t results_ = 0;
+  double lastSegment_ = 0.0;
+  Operator pending_ = Operator::Plus;
+  Operator saved_ = Operator::None;
+  std::u32string_view pendingFunction_;
+  double operand_ = 0.0;
+  Kind previous_ = Kind::Operand;
+};
+
+bool Level::Push(double v) {
+  size_t at = OperandBase() + static_cast<size_t>(depth_);
+  if (depth_ >= kOperandSlots || at >= kArenaSize) {
+    Message(kStackOverflow);
+    return false;
+  }
+  state_.EvaluationArena[at] = v;
+  ++depth_;
+  return true;
+}
+
+// True when the value was pushed as a new entry.
+bool Level::Combine(Operator op, double v) {
+  if (op == Operator::Plus) return Push(v);
+  if (op == Operator::Minus) return Push(-v);
+  if (depth_ == 0) {
+    Message(kNoOperand);
+    return false;
+  }
+  double& top = Top();
+  try {
+    switch (op) {
+      case Operator::Times: top = Finite(top * v); break;
+      case Operator::Divide: top = Divide(top, v); break;
+      case Operator::Percent: top = Finite(Divide(top, v) * 100); break;
+      case Operator::Power: top = Power(top, v); break;
+      case Operator::IntegerDivide:
+      case Operator::Mod: {
+        int64_t p = ToInt32(top), q = ToInt32(v);
+        if (q == 0) Fail(BuiltinErrorKind::DivisionByZero);
+        int64_t r = op == Operator::Mod ? p % q : p / q;
+        if (r > INT32_MAX) Fail(BuiltinErrorKind::Overflow);
+        top = static_cast<double>(r);
+        break;
+      }
+      default: break;
+    }
+  } catch (const BuiltinError& error) {
+    Failure(error.kind);  // the top keeps its value
+  }
+  return false;
+}
+
+void Level::Apply(double v) {
+  if (!pendingFunction_.empty()) {
+    try {
+      EvaluateBuiltin(pendingFunction_, v, state_.Arguments, state_.AngleArgumentFactor,
+                      state_.AngleResultFactor, state_.Statistics, state_.Random);
+    } catch (const BuiltinError& error) {
+      Failure(error.kind);  // the call's value is what the library left in it
+    }
+    pendingFunction_ = {};
+  }
+  // Powers are taken by look-ahead; the exponent level looks ahead in turn,
+  // so they group from the right.
+  if (state_.TokenCursor < state_.TokenCount &&
+      state_.TokenList[static_cast<size_t>(state_.TokenCursor) + 1] == U"^") {
+    ++state_.TokenCursor;
+    double exponent = Level(state_, frontend_, LevelMode::Exponent,
+                            OperandBase() + static_cast<size_t>(depth_)).Run();
+    try {
+      v = Power(v, exponent);
+    } catch (const BuiltinError& error) {
+      Failure(error.kind);
+    }
+  }
+  bool pushed = Combine(pending_, v);
+  if (pending_ == Operator::Minus) v = -v;
+  if (saved_ != Operator::None) {
+    // An operator held back while the sign after it was applied: the signed
+    // value just pushed is combined with the entry below it instead.
+    if (pushed) --depth_;
+    Combine(saved_, v);
+    saved_ = Operator::None;
+  }
+}
+
+void Level::EndSegment() {
+  double sum = 0.0;
+  for (int16_t i = 0; i < depth_; ++i) {
+    double next = sum + state_.EvaluationArena[OperandBase() + static_cast<size_t>(i)];
+    if (std::isinf(next)) Failure(BuiltinErrorKind::Overflow);
+    else sum = next;
+  }
+  depth_ = 0;
+  lastSegment_ = sum;
+  if (results_ >= kResultSlots || OperandBase() >= kArenaSize) {
+    Message(kStackOverflow);
+    return;
+  }
+  state_.EvaluationArena[OperandBase()] = sum;
+  ++results_;
+}
+
+void Level::StartSegment() {
+  pending_ = Operator::Plus;
+  saved_ = Operator::None;
+  pendingFunction_ = {};
+  depth_ = 0;
+  previous_ = Kind::Operand;
+}
+
+void Level::HandleSign(std::u32string_view token, Operator sign) {
+  if (previous_ == Kind::Sign) {
+    Message(U" 演算符号 " + std::u32string(token) + U" がおかしい");
+    pending_ = sign;
+  } else if (previous_ == Kind::Operand) {
+    pending_ = sign;
+  } else {
+    saved_ = pending_;
+    pending_ = sign;
+  }
+  previous_ = Kind::Sign;
+}
+
+void Level::HandleOperator(std::u32string_view token, Operator op, Kind kind) {
+  if (previous_ != Kind::Operand) Message(U" 演算符号 " + std::u32string(token) + U" がおかしい");
+  pending_ = op;
+  previous_ = kind;
+}
+
+bool Level::ReadDecimal(std::u32string_view token, double& v) {
+  bool overflow = false;
+  // Only digits, one point and an exponent count; "2PI" is 2.
+  double value = NumberValueOfText(token, &overflow);
+  if (overflow) {
+    Failure(BuiltinErrorKind::Overflow);
+    return false;
+  }
+  v = value;
+  return true;
+}
+
+bool Level::ReadRadix(std::u32string_view token, unsigned base, std::u32string_view message,
+                      double& v) {
+  auto digitOf = [base](char32_t c) -> int {
+    int d = -1;
+    if (IsDigit(c)) d = static_cast<int>(c - U'0');
+    else if (c >= U'A' && c <= U'F') d = static_cast<int>(c - U'A') + 10;
+    return (d >= 0 && d < static_cast<int>(base)) ? d : -1;
+  };
+  for (size_t i = 2; i < token.size(); ++i)
+    if (digitOf(token[i]) < 0) Message(std::u32string(message) + std::u32string(token) + U" がおかしい");
+  uint64_t value = 0;
+  bool tooLarge = false;
+  for (size_t i = 2; i < token.size() && digitOf(token[i]) >= 0; ++i) {
+    value = value * base + static_cast<unsigned>(digitOf(token[i]));
+    if (value > 0xFFFFFFFFull) {
+      tooLarge = true;
+      break;
+    }
+  }
+  if (tooLarge) {
+    Failure(BuiltinErrorKind::Overflow);
+    return false;
+  }
+  // Read as the two's complement of 16 bits when it fits, else of 32 bits.
+  if (value <= 0xFFFF) v = static_cast<int16_t>(static_cast<uint16_t>(value));
+  else v = static_cast<int32_t>(static_cast<uint32_t>(value));
+  return true;
+}
+
+bool Level::ReadRadixOrTime(std::u32string_view token, double& v) {
+  if (token.size() < 3) Message(U"８／１６進数" + std::u32string(token) + U" がおかしい");
+  char32_t kind = token.size() >= 2 ? token[1] : U'\0';
+  if (kind == U'H') return ReadRadix(token, 16, U"&h１６進数", v);
+  if (kind == U'O') return ReadRadix(token, 8, U"&o８進数", v);
+  if (kind == U'T') {
+    // Hours, minutes, seconds: part k counts 1/60^k of an hour.
+    double value = 0.0, scale = 1.0;
+    std::u32string part;
+    auto addPart = [&]() {
+      value += NumberValueOfText(part) / scale;
+      part.clear();
+    };
+    int partIndex = 0;
+    for (size_t i = 2; i < token.size(); ++i) {
+      char32_t c = token[i];
+      if (c == U':') {
+        addPart();
+        ++partIndex;
+        scale *= 60;
+        if (partIndex >= 3) Message(U"&t時間数" + std::u32string(token) + U" がおかしい");
+      } else if (IsDigit(c) || c == U'.' || c == U',' || c == U'､') {
+        part.push_back(c);
+      } else {
+        Message(U"&t時間数" + std::u32string(token) + U" がおかしい");
+      }
+    }
+    addPart();
+    v = value;
+    return true;
+  }
+  Message(U"８／１６進数" + std::u32string(token) + U" がおかしい");
+  return false;  // ignored: no operand, the pending operator stays
+}
+
+double Level::ReadEraDate(std::u32string_view written) {
+  std::u32string token(written);
+  // A quote followed by digits means the era H.
+  if (token.size() >= 2 && IsDigit(token[1])) token.insert(1, 1, U'H');
+  if (token.size() < 3 || token.size() > 8)
+    Message(U"和暦データ" + token + U" 桁数がおかしい");
+  for (size_t i = 2; i < token.size(); ++i)
+    if (!IsDigit(token[i])) Message(U"和暦データ" + token + U" 数値以外でおかしい");
+  double n = token.size() > 2 ? NumberValueOfText(std::u32string_view(token).substr(2)) : 0.0;
+  double multiplier = n > 9999 ? 10000 : (n > 99 ? 100 : 1);
+  if (token.size() >= 2) {
+    for (size_t entry = 0; entry + 11 <= kEraTable.size(); entry += 11) {
+      if (ToCapital(kEraTable[entry + 1]) == ToCapital(token[1])) {
+        double offset = NumberValueOfText(kEraTable.substr(entry + 2, 4));
+        return n + multiplier * offset;
+      }
+    }
+  }
+  Message(U"和暦データ" + token + U" 元号がおかしい");
+  return n;
+}
+
+void Level::HandleName(std::u32string_view token) {
+  std::u32string& key = state_.LookupKey;
+  key.assign(token);
+  key.push_back(U'(');
+  if (FindCatalogueName(state_.Catalogue, key) != 0) {
+    pendingFunction_ = token;
+    if (state_.SameFunctionHead.empty()) state_.SameFunctionHead = key;
+    previous_ = Kind::Operand;
+    return;
+  }
+  double v;
+  if (token == U"PI" || token == U"PAI") v = 3.14159265358979;
+  else if (token == U"EN" || token == U"EXN") v = 2.71828182845905;
+  else v = state_.NumericVariables[FindOrAddNumericVariable(state_, frontend_, token)].value;
+  operand_ = v;
+  Apply(v);
+  previous_ = Kind::Operand;
+}
+
+double Level::Run() {
+  std::u32string_view token = NextToken();
+  for (;;) {
+    char32_t first = token.empty() ? U'\0' : token[0];
+    if (IsDigit(first) || first == U'.' || first == U',' || first == U'､') {
+      double v = operand_;
+      if (ReadDecimal(token, v)) operand_ = v;
+      Apply(v);
+      previous_ = Kind::Operand;
+    } else if (first == U'&') {
+      double v = operand_;
+      bool read = ReadRadixOrTime(token, v);
+      bool ignored = token.size() < 2 || (token[1] != U'H' && token[1] != U'O' && token[1] != U'T');
+      if (!ignored) {
+        if (read) operand_ = v;
+        Apply(v);
+      }
+      previous_ = Kind::Operand;
+    } else if (first == U'"') {
+      double v = ReadEraDate(token);
+      operand_ = v;
+      Apply(v);
+      previous_ = Kind::Operand;
+    } else if (token == U"+" || token == U"-") {
+      if (mode_ == LevelMode::Exponent) {
+        GiveBack();
+        break;
+      }
+      HandleSign(token, first == U'+' ? Operator::Plus : Operator::Minus);
+    } else if (token == U"*" || token == U"/" || token == U"\\" || token == U"%") {
+      if (mode_ == LevelMode::Exponent) {
+        GiveBack();
+        break;
+      }
+      Operator op = first == U'*' ? Operator::Times
+                  : first == U'/' ? Operator::Divide
+                  : first == U'\\' ? Operator::IntegerDivide
+                                   : Operator::Percent;
+      HandleOperator(token, op, Kind::Operator);
+    } else if (token == U"^") {
+      HandleOperator(token, Operator::Power, Kind::Power);
+    } else if (token == U"MOD") {
+      HandleOperator(token, Operator::Mod, Kind::Operator);
+    } else if (token == U";" || token == U"|") {
+      if (mode_ == LevelMode::Exponent) {
+        GiveBack();
+        break;
+      }
+      if (previous_ != Kind::Operand) Message(U" 引数区切り " + std::u32string(token) + U" がおかしい");
+      EndSegment();
+      StartSegment();
+    } else if (token.size() == 1 && IsOpening(first)) {
+      double v = Level(state_, frontend_, LevelMode::Normal,
+                       OperandBase() + static_cast<size_t>(depth_)).Run();
+      operand_ = v;
+      Apply(v);
+      previous_ = Kind::Operand;
+    } else if (token.size() == 1 && IsClosing(first)) {
+      // The exponent level gives the bracket back so that the enclosing
+      // level ends at it too.
+      if (mode_ == LevelMode::Exponent) GiveBack();
+      break;
+    } else {
+      HandleName(token);
+    }
+    if (state_.TokenCursor >= state_.TokenCount) break;
+    token = NextToken();
+  }
+
+  EndSegment();
+  ArgumentTable& args = state_.Arguments;
+  for (int i = 1; i <= args.count; ++i) args.cell[static_cast<size_t>(i)] = 0.0;
+  for (int i = 1; i <= results_; ++i)
+    args.cell[static_cast<size_t>(i)] = state_.EvaluationArena[base_ + static_cast<size_t>(i) - 1];
+  args.count = results_;
+  return lastSegment_;
+}
+
+}  // namespace
+
+void ShowEvaluatorMessage(Frontend& frontend, std::u32string_view detail) {
+  std::u32string text(kFormulaError);
+  text += U"\n\n";
+  text += detail;
+  frontend.ShowMessage(text);
+}
+
+double Evaluate(CalculatorState& state, Frontend& frontend, LevelMode mode) {
+  if (state.EvaluationArena.size() < kArenaSize) state.EvaluationArena.assign(kArenaSize, 0.0);
+  return Level(state, frontend, mode, 0).Run();
+}
+
+}  // namespace orvel

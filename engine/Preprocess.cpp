@@ -1,0 +1,279 @@
+#include "engine/CharacterWidth.h"
+#include "engine/Engine.h"
+#include "engine/Text.h"
+
+namespace orvel {
+
+namespace {
+
+bool IsOpening(char32_t c) { return c == U'(' || c == U'[' || c == U'{' || c == U'｢' || c == U'<'; }
+bool IsClosing(char32_t c) { return c == U')' || c == U']' || c == U'}' || c == U'｣' || c == U'>'; }
+
+// Characters that end a "$" name before they go to the output.
+bool EndsStringName(char32_t c) {
+  switch (c) {
+    case U':': case U'+': case U'-': case U'*': case U'/': case U'^': case U'\\':
+    case U'%': case U'&': case U'"': case U';': case U'|':
+      return true;
+    default:
+      return IsOpening(c) || IsClosing(c);
+  }
+}
+
+// An expansion can grow without bound (a body that names its parameter
+// several times, called inside its own argument again and again); beyond
+// this the rest is left unexpanded and reported once.
+constexpr size_t kMaxExpandedLength = 1u << 16;
+constexpr int kMaxCallNesting = 256;
+
+struct Expansion {
+  CalculatorState& state;
+  Frontend& frontend;
+  bool tooLong = false;
+
+  std::u32string Expand(std::u32string_view text, int nesting);
+  void Append(std::u32string& out, std::u32string_view piece) {
+    if (out.size() + piece.size() > kMaxExpandedLength) {
+      if (!tooLong) ShowFormulaMessage(frontend, U"計算式が長くなりすぎました。");
+      tooLong = true;
+      return;
+    }
+    out += piece;
+  }
+};
+
+std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
+  std::u32string out;
+  if (text.empty()) return out;
+  if (nesting > kMaxCallNesting || tooLong) return std::u32string(text);
+
+  size_t start = 0;
+  size_t equals = text.find(U'=');
+  if (equals != std::u32string_view::npos) {
+    out.assign(text.substr(0, equals + 1));
+    start = equals + 1;
+  }
+
+  std::u32string word;
+  int depth = 0;
+  bool callOpen = false;
+  int callDepth = 0;  // keeps the depth of the last call opened
+  int callSlot = 0;
+  std::vector<std::u32string> arguments;
+
+  for (size_t i = start; i < text.size(); ++i) {
+    char32_t c = text[i];
+    switch (c) {
+      case U' ':
+        continue;
+      case U'+': case U'-': case U'*': case U'/': case U'^': case U'\\': case U'%':
+      case U':': case U'=':
+        if (callOpen) {
+          word.push_back(c);
+        } else {
+          Append(out, word);
+          Append(out, std::u32string_view(&text[i], 1));
+          word.clear();
+        }
+        continue;
+      case U';': case U'|':
+        if (callOpen && depth == callDepth) {
+          arguments.push_back(Expand(word, nesting + 1));
+          word.clear();
+        } else if (callOpen) {
+          word.push_back(c);
+        } else {
+          Append(out, word);
+          Append(out, std::u32string_view(&text[i], 1));
+          word.clear();
+        }
+        continue;
+      default:
+        break;
+    }
+    if (IsOpening(c)) {
+      ++depth;
+      if (callOpen) {
+        word.push_back(c);
+        continue;
+      }
+      int slot = 0;
+      if (!word.empty()) {
+        slot = FindUserFunction(state, word);
+        if (state.SameFunctionHead.empty()) {
+          state.SameFunctionHead = word;
+          state.SameFunctionHead.push_back(U'(');
+        }
+      }
+      if (slot > 0) {
+        callOpen = true;
+        callSlot = slot;
+        callDepth = depth;
+        arguments.clear();
+      } else {
+        Append(out, word);
+        Append(out, std::u32string_view(&text[i], 1));
+      }
+      word.clear();
+    } else if (IsClosing(c)) {
+      --depth;
+      if (callOpen && callDepth == depth + 1) {
+        arguments.push_back(Expand(word, nesting + 1));
+        Append(out, InsertFunctionBody(state, callSlot, arguments));
+        word.clear();
+        callOpen = false;
+      } else {
+        // A stray closing bracket at the outer level is only noticed once a
+        // call has been expanded before it: the depth of that call is kept.
+        if (depth < 0 && callDepth != depth + 1)
+          ShowFormulaMessage(frontend, U" (）カッコの対が正しくありません");
+        word.push_back(c);
+      }
+    } else {
+      word.push_back(c);
+    }
+  }
+  if (depth != 0) ShowFormulaMessage(frontend, U" （）カッコの対が正しくありません");
+  if (!callOpen) Append(out, word);
+  return out;
+}
+
+}  // namespace
+
+void ShowFormulaMessage(Frontend& frontend, std::u32string_view detail) {
+  std::u32string text(kFormulaError);
+  text += U"\r\n";
+  text += detail;
+  frontend.ShowMessage(text);
+}
+
+int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32string& text) {
+  state.LastStringStatement = 0;
+  ToHalfWidthInPlace(text);
+
+  std::u32string& out = state.WorkText;
+  out.clear();
+  bool collecting = false;
+  std::u32string name;
+  size_t dollarPosition = 0;  // 1-based position of the name's "$"
+  bool sawEquals = false;
+
+  auto replaceName = [&]() {
+    collecting = false;
+    int slot = FindOrAddStringVariable(state, frontend, name);
+    out += state.StringVariables[slot].text;
+  };
+
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c == U' ' || c == U',' || c == U'､') continue;
+    if (c == U'$') {
+      collecting = true;
+      name.assign(1, U'$');
+      dollarPosition = i + 1;
+      continue;
+    }
+    if (c == U'=') {
+      sawEquals = true;
+      if (!collecting) {
+        out.push_back(c);
+        continue;
+      }
+      if (dollarPosition != 1) ShowFormulaMessage(frontend, U"文字列変数が正しくありません");
+      int slot = FindOrAddStringVariable(state, frontend, name);
+      if (slot > 0) state.StringVariables[slot].text.assign(text, i + 1);
+      ShowStringVariables(state, frontend);
+      text = out;
+      state.LastStringStatement = 1;
+      return 1;
+    }
+    if (c == U'#' || c == U'\'' || c == U'`' || c == U'@' || c == U'?') {
+      ShowFormulaMessage(frontend, std::u32string(1, c) + U" がおかしい");
+      out.push_back(c);
+      continue;
+    }
+    if (EndsStringName(c)) {
+      if (collecting) replaceName();
+      out.push_back(c);
+      continue;
+    }
+    if (collecting) name.push_back(ToCapital(c));
+    else out.push_back(c);
+  }
+
+  if (collecting) {
+    if (dollarPosition == 1 && !sawEquals) {
+      int slot = FindOrAddStringVariable(state, frontend, name);
+      text = name + U"=" + state.StringVariables[slot].text;
+      state.LastStringStatement = 2;
+      return 2;
+    }
+    replaceName();
+  }
+  text.swap(out);
+  return 0;
+}
+
+std::u32string ExpandUserFunctions(CalculatorState& state, Frontend& frontend,
+                                   std::u32string_view text) {
+  Expansion expansion{state, frontend};
+  return expansion.Expand(text, 0);
+}
+
+std::u32string InsertFunctionBody(const CalculatorState& state, int slot,
+                                  const std::vector<std::u32string>& arguments) {
+  std::u32string_view definition = state.UserFunctions[slot];
+  size_t open = definition.find(U'(');
+  size_t equals = definition.find(U'=');
+  std::u32string_view parameterPart, body;
+  if (open != std::u32string_view::npos && equals != std::u32string_view::npos && open < equals)
+    parameterPart = definition.substr(open, equals - open);
+  if (equals != std::u32string_view::npos) body = definition.substr(equals + 1);
+
+  std::vector<std::u32string> parameters;
+  std::u32string collected;
+  for (char32_t c : parameterPart) {
+    if (IsOpening(c)) continue;
+    if (c == U';' || c == U'|' || IsClosing(c)) {
+      parameters.push_back(collected);
+      collected.clear();
+    } else {
+      collected.push_back(ToCapital(c));
+    }
+  }
+
+  std::u32string out;
+  std::u32string word;
+  auto flushWord = [&]() {
+    // An empty word is no name, even where a parameter is empty.
+    if (!word.empty()) {
+      for (size_t k = 0; k < parameters.size(); ++k) {
+        if (parameters[k] == word) {
+          if (k < arguments.size()) out += arguments[k];
+          word.clear();
+          return;
+        }
+      }
+    }
+    out += word;
+    word.clear();
+  };
+  for (char32_t c : body) {
+    c = ToCapital(c);
+    if (IsOpening(c)) {
+      out += word;  // a name before a bracket is a function, never a parameter
+      word.clear();
+      out.push_back(c);
+    } else if (IsClosing(c) || c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'^' ||
+               c == U'\\' || c == U'%' || c == U':' || c == U';' || c == U'|') {
+      flushWord();
+      out.push_back(c);
+    } else {
+      word.push_back(c);
+    }
+  }
+  flushWord();
+  return out;
+}
+
+}  // namespace orvel

@@ -1,0 +1,125 @@
+#include "engine/Engine.h"
+#include "engine/Text.h"
+
+namespace orvel {
+
+namespace {
+
+bool IsOpening(char32_t c) { return c == U'(' || c == U'[' || c == U'{' || c == U'｢' || c == U'<'; }
+bool IsClosing(char32_t c) { return c == U')' || c == U']' || c == U'}' || c == U'｣' || c == U'>'; }
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+enum class Marker { None, Time, Ampersand, EraDate };
+
+struct TokenWriter {
+  CalculatorState& state;
+  Frontend& frontend;
+  bool full = false;
+
+  void Append(std::u32string_view prefix, std::u32string_view text) {
+    if (state.TokenCount >= kTokenSlots) {
+      // The rest of a formula beyond the token table is not evaluated.
+      if (!full) ShowFormulaMessage(frontend, U"計算式が長すぎます（2048項目まで）。");
+      full = true;
+      return;
+    }
+    std::u32string& slot = state.TokenList[static_cast<size_t>(++state.TokenCount)];
+    slot.assign(prefix);
+    slot.append(text);
+  }
+};
+
+}  // namespace
+
+void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view source) {
+  state.TokenCount = 0;
+  state.AssignTarget = 0;
+
+  if (state.AngleMode.size() >= 3 && EqualText(std::u32string_view(state.AngleMode).substr(0, 3), U"DEG")) {
+    // From the 15-digit pi the whole calculator uses, not the nearest double.
+    state.AngleArgumentFactor = 3.14159265358979 / 180;
+    state.AngleResultFactor = 180 / 3.14159265358979;
+  } else {
+    state.AngleArgumentFactor = 1.0;
+    state.AngleResultFactor = 1.0;
+  }
+
+  std::u32string& text = state.ExpandedText;
+  if (text.data() != source.data()) text.assign(source);
+  ToCapitalsInPlace(text);
+  if (text.empty()) return;
+
+  TokenWriter writer{state, frontend};
+  size_t start = 0;
+  Marker marker = Marker::None;
+  int opening = 0, closing = 0;
+  bool produced = false;
+
+  auto pending = [&](size_t end) { return std::u32string_view(text).substr(start, end - start); };
+  auto flushPending = [&](size_t end) {
+    if (end > start) {
+      writer.Append(marker == Marker::Time ? U"&T" : U"", pending(end));
+      produced = true;
+    }
+  };
+  auto makeToken = [&](size_t at, size_t length) {
+    flushPending(at);
+    writer.Append(U"", std::u32string_view(text).substr(at, length));
+    produced = true;
+    start = at + length;
+    marker = Marker::None;
+  };
+
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    switch (c) {
+      case U'&':
+        marker = Marker::Ampersand;
+        continue;
+      case U'"':
+        marker = Marker::EraDate;
+        continue;
+      case U':':
+        if (marker == Marker::None) marker = Marker::Time;
+        continue;
+      case U'=':
+        if (!produced) {
+          state.AssignTarget = static_cast<int16_t>(
+              FindOrAddNumericVariable(state, frontend, std::u32string_view(text).substr(0, i)));
+        } else {
+          ShowFormulaMessage(frontend, U" = がおかしい");
+        }
+        start = i + 1;
+        marker = Marker::None;
+        continue;
+      case U'+': case U'-':
+        // The sign of an exponent stays in its number: 1.5E-3.
+        if (i > start && text[i - 1] == U'E' && (IsDigit(text[start]) || text[start] == U'.'))
+          continue;
+        makeToken(i, 1);
+        continue;
+      case U'*': case U'/': case U'^': case U'\\': case U'%': case U';': case U'|':
+        makeToken(i, 1);
+        continue;
+      case U'$':
+        ShowFormulaMessage(frontend, U"文字列変数が正しくありません");
+        continue;
+      default:
+        break;
+    }
+    if (IsOpening(c)) {
+      ++opening;
+      makeToken(i, 1);
+    } else if (IsClosing(c)) {
+      if (++closing > opening) ShowFormulaMessage(frontend, U" (）カッコの対が正しくありません");
+      makeToken(i, 1);
+    } else if (c == U'M' && i + 2 < text.size() && text[i + 1] == U'O' && text[i + 2] == U'D') {
+      makeToken(i, 3);
+      i += 2;
+    }
+  }
+  if (opening != closing) ShowFormulaMessage(frontend, U" （）カッコの対が正しくありません");
+  flushPending(text.size());
+}
+
+}  // namespace orvel

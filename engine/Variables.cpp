@@ -1,0 +1,88 @@
+#include "engine/Engine.h"
+#include "engine/ResultFormat.h"
+#include "engine/Text.h"
+
+namespace orvel {
+
+namespace {
+
+constexpr std::u32string_view kStoreFull = U"変数が一杯です（2048個まで）。";
+
+// An ASCII first character other than a capital letter cannot begin a name;
+// letters outside ASCII (kana, kanji, ...) can. String names may begin with "$".
+bool CanBeginName(char32_t first, bool allowDollar) {
+  if (first >= 128) return true;
+  if (first >= U'A' && first <= U'Z') return true;
+  return allowDollar && first == U'$';
+}
+
+template <class Store>
+int FindName(const Store& store, std::u32string_view name) {
+  for (int slot = 1; slot <= store.Count(); ++slot)
+    if (EqualText(store[slot].name, name)) return slot;
+  return 0;
+}
+
+template <class Store, class Entry>
+int FindOrAdd(Store& store, Frontend& frontend, std::u32string_view name, bool allowDollar,
+              Entry fresh) {
+  if (name.empty() || !CanBeginName(ToCapital(name[0]), allowDollar)) return 0;
+  if (int slot = FindName(store, name)) return slot;
+  if (store.Full()) {
+    ShowFormulaMessage(frontend, kStoreFull);
+    return 0;
+  }
+  fresh.name.assign(name);
+  return store.Append(std::move(fresh));
+}
+
+}  // namespace
+
+int FindOrAddNumericVariable(CalculatorState& state, Frontend& frontend, std::u32string_view name) {
+  if (EqualText(name, U"PI") || EqualText(name, U"EN")) return 0;
+  return FindOrAdd(state.NumericVariables, frontend, name, false, NumericVariable{});
+}
+
+int FindOrAddStringVariable(CalculatorState& state, Frontend& frontend, std::u32string_view name) {
+  return FindOrAdd(state.StringVariables, frontend, name, true, StringVariable{});
+}
+
+void RemoveNumericVariable(CalculatorState& state, std::u32string_view name) {
+  state.NumericVariables.RemoveAt(FindName(state.NumericVariables, name));
+}
+
+void RemoveStringVariable(CalculatorState& state, std::u32string_view name) {
+  state.StringVariables.RemoveAt(FindName(state.StringVariables, name));
+}
+
+void ResetNumericVariables(CalculatorState& state, Frontend& frontend) {
+  state.NumericVariables.Clear();
+  state.NumericVariables.Append({U"EN", 2.71828182845905});
+  state.NumericVariables.Append({U"PI", 3.14159265358979});
+  ShowNumericVariables(state, frontend);
+}
+
+void ClearStringVariables(CalculatorState& state, Frontend& frontend) {
+  state.StringVariables.Clear();
+  ShowStringVariables(state, frontend);
+}
+
+void ShowNumericVariables(CalculatorState& state, Frontend& frontend) {
+  state.StringVariableView = false;
+  frontend.ShowNumericVariables(state);
+}
+
+void ShowStringVariables(CalculatorState& state, Frontend& frontend) {
+  state.StringVariableView = true;
+  frontend.ShowStringVariables(state);
+}
+
+std::u32string NumericVariableRow(const NumericVariable& variable) {
+  return variable.name + U"=" + GeneralNumberText(variable.value);
+}
+
+std::u32string StringVariableRow(const StringVariable& variable) {
+  return variable.name + U"=" + variable.text;
+}
+
+}  // namespace orvel

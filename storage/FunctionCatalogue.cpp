@@ -1,0 +1,159 @@
+#include "storage/FunctionCatalogue.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <unistd.h>
+
+#include "engine/Text.h"
+#include "storage/CodePage.h"
+
+#ifndef ORVEL_DATA_DIR
+#define ORVEL_DATA_DIR "data"
+#endif
+
+namespace orvel {
+
+namespace {
+
+struct CatalogueFields {
+  std::u32string_view marker, group, name, description;
+};
+
+// Field 4 runs to the end of the line; without a third comma it is the whole
+// line.
+CatalogueFields SplitFields(std::u32string_view line) {
+  CatalogueFields f;
+  size_t c1 = line.find(U',');
+  size_t c2 = c1 == std::u32string_view::npos ? c1 : line.find(U',', c1 + 1);
+  size_t c3 = c2 == std::u32string_view::npos ? c2 : line.find(U',', c2 + 1);
+  if (c1 != std::u32string_view::npos) f.marker = line.substr(0, c1);
+  if (c2 != std::u32string_view::npos) f.group = line.substr(c1 + 1, c2 - c1 - 1);
+  if (c3 != std::u32string_view::npos) {
+    f.name = line.substr(c2 + 1, c3 - c2 - 1);
+    f.description = line.substr(c3 + 1);
+  } else {
+    f.description = line;
+  }
+  return f;
+}
+
+void LoadLine(FunctionCatalogue& catalogue, Frontend& frontend, std::u32string_view line,
+              std::u32string& reference, bool& reportedFull) {
+  std::u32string_view content = line.substr(0, line.find(U'\''));
+  CatalogueFields f = SplitFields(content);
+  switch (line[0]) {
+    case U'*': {
+      if (CompareText(reference, f.name) < 0) {
+        if (catalogue.count >= kCatalogueSlots) {
+          if (!reportedFull)
+            frontend.ShowMessage(U"?? [ORVEL.CSV]の関数が多すぎます（1024個まで） ??");
+          reportedFull = true;
+          return;
+        }
+        size_t at = static_cast<size_t>(++catalogue.count);
+        catalogue.names[at].assign(f.name);
+        std::u32string& entry = catalogue.entryTexts[at];
+        entry.assign(f.description);
+        entry += U"   ";
+        entry += f.group;
+        entry += f.marker;
+        reference.assign(f.name);
+      } else {
+        frontend.ShowMessage(U"?? [ORVEL.CSV]ファイルの関数順序が不正 ??");
+        std::u32string detail = U"[";
+        detail += content;
+        detail += U"](";
+        detail += f.name;
+        detail += U") (";
+        detail += f.description;
+        detail += U") (";
+        detail += f.group;
+        detail += U") (";
+        detail += f.marker;
+        detail += U")";
+        frontend.ShowMessage(detail);
+      }
+      return;
+    }
+    case U'G': case U'g': {
+      double number = std::nearbyint(NumberValueOfText(f.group));
+      if (number >= 0 && number <= 9) catalogue.groupNames[static_cast<size_t>(number)].assign(f.name);
+      else frontend.ShowMessage(U"?? 関数名ファイルのグループ名が不正 ??");
+      return;
+    }
+    case U'\'': case U'=': case U'#': case U'&': case U'S': case U's': case U'-': case U'_':
+    case U' ':
+      return;
+    default:
+      frontend.ShowMessage(U"(" + std::u32string(line) + U")");
+      frontend.ShowMessage(U"?? 関数名ファイルに不正なデータがあります ??");
+  }
+}
+
+}  // namespace
+
+void LoadFunctionCatalogueText(FunctionCatalogue& catalogue, Frontend& frontend,
+                               std::string_view bytes) {
+  catalogue.count = 0;
+  std::u32string reference;
+  bool reportedFull = false;
+  size_t position = 0;
+  while (position < bytes.size()) {
+    size_t end = bytes.find('\n', position);
+    std::string_view raw = bytes.substr(position, end == std::string_view::npos ? end : end - position);
+    position = end == std::string_view::npos ? bytes.size() : end + 1;
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    if (raw.empty()) break;  // an empty line ends the catalogue
+    std::u32string line = DecodeCp932(raw);
+    LoadLine(catalogue, frontend, line, reference, reportedFull);
+  }
+}
+
+void LoadFunctionCatalogue(FunctionCatalogue& catalogue, Frontend& frontend,
+                           const std::filesystem::path& file, bool quiet) {
+  std::ifstream in(file, std::ios::binary);
+  std::error_code error;
+  if (!in || std::filesystem::is_directory(file, error)) {
+    if (!quiet) frontend.ShowMessage(U"[ORVEL.CSV]が開けません。ORVEL.CSV");
+    return;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  LoadFunctionCatalogueText(catalogue, frontend, bytes);
+}
+
+int FindCatalogueName(const FunctionCatalogue& catalogue, std::u32string_view sought) {
+  int low = 1, high = catalogue.count;
+  while (high >= low) {
+    // (low + high) / 2 with a half going to the even neighbour.
+    int sum = low + high;
+    int mid = sum / 2;
+    if ((sum & 1) && (mid & 1)) ++mid;
+    std::u32string_view name = catalogue.names[static_cast<size_t>(mid)];
+    std::u32string_view key = name.substr(0, sought.size());
+    int order = CompareText(key, sought);
+    if (order > 0) high = mid - 1;
+    else if (order < 0) low = mid + 1;
+    else return mid;
+  }
+  return 0;
+}
+
+std::filesystem::path FindDataFile(std::string_view name) {
+  std::error_code error;
+  std::filesystem::path here(name);
+  if (std::filesystem::is_regular_file(here, error)) return here;
+  // Installed: <prefix>/bin/orvel finds <prefix>/share/orvel.
+  char self[4096];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length > 0) {
+    self[length] = 0;
+    std::filesystem::path installed =
+        std::filesystem::path(self).parent_path().parent_path() / "share" / "orvel" / name;
+    if (std::filesystem::is_regular_file(installed, error)) return installed;
+  }
+  return std::filesystem::path(ORVEL_DATA_DIR) / name;
+}
+
+}  // namespace orvel

@@ -1,0 +1,31 @@
+// The catalogue of built-in function names: which names formulas may call,
+// with their templates, descriptions and groups for the function panel.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "engine/CalculatorState.h"
+#include "engine/Frontend.h"
+
+namespace orvel {
+
+// Reads the catalogue file, replacing what the catalogue held. A file that
+// cannot be opened is reported (unless quiet) and leaves the catalogue as it was.
+void LoadFunctionCatalogue(FunctionCatalogue& catalogue, Frontend& frontend,
+                           const std::filesystem::path& file, bool quiet = false);
+
+// Loads from bytes already read (the fuzz target and the tests use it).
+void LoadFunctionCatalogueText(FunctionCatalogue& catalogue, Frontend& frontend,
+                               std::string_view bytes);
+
+// Index 1..count of an entry whose template begins with `sought`, 0 if none:
+// a binary search over the sorted templates comparing only their first
+// characters, so "LOG(" finds LOG and not LOGH.
+int FindCatalogueName(const FunctionCatalogue& catalogue, std::u32string_view sought);
+
+// The shipped data file of that name: the current directory first, then the
+// program's data folder.
+std::filesystem::path FindDataFile(std::string_view name);
+
+}  // namespace orvel
