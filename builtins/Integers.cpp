@@ -25,7 +25,7 @@ double Factorial(int k) {
 // The 16-bit number of Fix(abs(v)): the whole count a factorial is taken of.
 int WholeCount(double v) { return ToInt16(Fix(std::abs(v))); }
 
-// Euclid's algorithm on the remainders; gcd(c, 0) is c. Both are 0..32768 in
+// Euclid's algorithm on the remainders; gcd(c, 0) is c. Both are 0..32767 in
 // magnitude, so the loop ends within a few dozen steps.
 int GreatestCommonDivisor(int c, int g) {
   c = std::abs(c);
