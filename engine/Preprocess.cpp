@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/CharacterWidth.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"
@@ -36,7 +38,8 @@ struct Expansion {
     if (out.size() + piece.size() > kMaxExpandedLength) {
       if (!tooLong) ShowFormulaMessage(frontend, U"計算式が長くなりすぎました。");
       tooLong = true;
-      return;
+      // What fits is kept, so that the formula is evaluated as far as it goes.
+      piece = piece.substr(0, kMaxExpandedLength - std::min(out.size(), kMaxExpandedLength));
     }
     out += piece;
   }
@@ -45,7 +48,7 @@ struct Expansion {
 std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
   std::u32string out;
   if (text.empty()) return out;
-  if (nesting > kMaxCallNesting || tooLong) return std::u32string(text);
+  if (nesting > kMaxCallNesting) return std::u32string(text);
 
   size_t start = 0;
   size_t equals = text.find(U'=');

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "RecordingFrontend.h"
+
+using namespace orvel;
+using orvel::testing::Calculator;
+
+TEST(Preprocess, NormalisesAndDropsBlanksAndCommas) {
+  Calculator calc;
+  EXPECT_DOUBLE_EQ(calc.Calc(U"1,234+1"), 1235);
+  EXPECT_DOUBLE_EQ(calc.Calc(U"１２×３"), 36);
+  EXPECT_DOUBLE_EQ(calc.Calc(U" 1 2 、3 "), 123);
+  calc.Calc(U"1#2");
+  EXPECT_EQ(calc.frontend.messages.at(0), U"?? 計算式が不正 ?? \r\n# がおかしい");
+}
+
+TEST(Preprocess, StringVariablesAreAssignedShownAndReplaced) {
+  Calculator calc;
+  EXPECT_EQ(calc.Submit(U"$A=1+2"), InputOutcome::StringStatement);
+  EXPECT_EQ(calc.frontend.input, U"");
+  EXPECT_EQ(calc.state.StringVariables[1].text, U"1+2");
+  EXPECT_TRUE(calc.state.StringVariableView);
+  EXPECT_EQ(calc.state.History.Count(), 0);
+  EXPECT_DOUBLE_EQ(calc.Calc(U"$A*2"), 5);
+  EXPECT_DOUBLE_EQ(calc.Calc(U"($A)*2"), 6);
+
+  calc.Submit(U"$a");
+  EXPECT_EQ(calc.frontend.input, U"$A=1+2");
+  calc.Submit(U"$Q");
+  EXPECT_EQ(calc.frontend.input, U"$Q=");
+  EXPECT_EQ(calc.state.StringVariables.Count(), 2);
+}
+
+TEST(Preprocess, AssignmentNotAtTheStartIsReportedAndMade) {
+  Calculator calc;
+  calc.Submit(U"X$A=5, 6");
+  EXPECT_EQ(calc.frontend.messages, std::vector<std::u32string>{U"?? 計算式が不正 ?? \r\n文字列変数が正しくありません"});
+  EXPECT_EQ(calc.state.StringVariables[1].text, U"5, 6");
+  EXPECT_EQ(calc.frontend.input, U"X");
+}
+
+TEST(Preprocess, UserFunctionCallsAreExpandedWithoutBrackets) {
+  Calculator calc;
+  StoreUserFunction(calc.state, calc.frontend, U"F(X;Y)=X*Y+X");
+  StoreUserFunction(calc.state, calc.frontend, U"G(X)=X^2");
+  EXPECT_EQ(ExpandUserFunctions(calc.state, calc.frontend, U"F(2;3)"), U"2*3+2");
+  EXPECT_DOUBLE_EQ(calc.Calc(U"F(2;3)"), 8);
+  EXPECT_EQ(ExpandUserFunctions(calc.state, calc.frontend, U"F(F(1;1);2)"), U"1*1+1*2+1*1+1");
+  EXPECT_DOUBLE_EQ(calc.Calc(U"F(F(1;1);2)"), 5);
+  EXPECT_DOUBLE_EQ(calc.Calc(U"G(1+2)"), 5);
+  EXPECT_EQ(ExpandUserFunctions(calc.state, calc.frontend, U"Y=2*G(SIN(3))"), U"Y=2*SIN(3)^2");
+  StoreUserFunction(calc.state, calc.frontend, U"H(X;Y)=X");
+  EXPECT_DOUBLE_EQ(calc.Calc(U"H(5)"), 5);  // a missing argument is empty text
+}
+
+TEST(Preprocess, SameFunctionHeadIsTheFirstNameBeforeABracket) {
+  Calculator calc;
+  calc.Submit(U"2*SQR(4)+SIN(0)");
+  EXPECT_EQ(calc.state.SameFunctionHead, U"SQR(");
+  calc.Submit(U"ABC(1)");
+  EXPECT_EQ(calc.state.SameFunctionHead, U"ABC(");
+}
+
+TEST(Preprocess, BracketMessagesOfTheExpansion) {
+  Calculator calc;
+  EXPECT_DOUBLE_EQ(calc.Calc(U"(1+2"), 3);
+  // Once from the expansion, once from the tokeniser.
+  EXPECT_EQ(calc.frontend.messages,
+            std::vector<std::u32string>(2, U"?? 計算式が不正 ?? \r\n （）カッコの対が正しくありません"));
+  calc.Calc(U")1(");
+  EXPECT_EQ(calc.frontend.messages,
+            std::vector<std::u32string>{U"?? 計算式が不正 ?? \r\n (）カッコの対が正しくありません"});
+  StoreUserFunction(calc.state, calc.frontend, U"F(X)=X");
+  calc.frontend.messages.clear();
+  ExpandUserFunctions(calc.state, calc.frontend, U"F(1))");
+  EXPECT_EQ(calc.frontend.messages.front(), U"?? 計算式が不正 ?? \r\n (）カッコの対が正しくありません");
+}
+
+TEST(Preprocess, ExplosiveExpansionIsCut) {
+  Calculator calc;
+  StoreUserFunction(calc.state, calc.frontend, U"F(X)=X+X+X+X");
+  std::u32string formula;
+  for (int i = 0; i < 30; ++i) formula += U"F(";
+  formula += U"1";
+  formula += std::u32string(30, U')');
+  calc.Calc(formula);
+  EXPECT_FALSE(calc.frontend.messages.empty());
+  EXPECT_GT(calc.state.LastResult, 0);
+}
