@@ -154,17 +154,19 @@ void AppendRadix(std::u32string& out, double value, char32_t prefixLetter, int b
   AppendRadixDigits(out, static_cast<std::uint32_t>(whole), bitsPerDigit);
 }
 
-// The value counts hours. The seconds are first rounded half up to as many
-// places as the hours leave of 15 significant digits, and only a carry there
-// moves on to the minutes and hours; DigitCount then rounds the seconds again
-// for the text.
+// The value counts hours. The seconds are first rounded half up to the places
+// that the double still holds once hours and minutes are taken off (about 11
+// below one hour, one fewer for each further digit of the hours), so that the
+// binary noise of a value such as 2 + 5/60 never shows as seconds like
+// 00.000000000000533; only a carry there moves on to the minutes and hours.
+// DigitCount then rounds the seconds again for the text.
 void AppendTime(std::u32string& out, double value, int places) {
   if (value < 0) out.push_back(U'-');
   double v = std::fabs(value);
   double hours = std::trunc(v);
   double minutesFull = (v - hours) * 60;
   auto secondsPlaces = static_cast<std::int16_t>(
-      hours == 0 ? 15 : 15 - static_cast<int>(std::trunc(std::log(hours) / std::log(10.0))));
+      hours == 0 ? 11 : 10 - static_cast<int>(std::trunc(std::log(hours) / std::log(10.0))));
   double minutes = std::trunc(minutesFull);
   double secondsFull = (minutesFull - minutes) * 60;
   double scale = std::pow(10.0, secondsPlaces);

@@ -211,13 +211,18 @@ TEST(ResultFormatTime, HoursMinutesAndSeconds) {
 }
 
 TEST(ResultFormatTime, CarryLooksAtTheSecondsRoundedToTheirOwnPlacesNotTheShownOnes) {
-  // 59.9999999 seconds stay below 60 at fifteen places, so no minute is
+  // 59.9999999 seconds stay below 60 at their own places, so no minute is
   // carried; fewer shown places round the seconds field itself up to 60.
   double value = 59.9999999 / 3600;
   EXPECT_EQ(Result(value, U'6', 15), "00:00:59.9999999");
   EXPECT_EQ(Result(value, U'6', 7), "00:00:59.9999999");
   EXPECT_EQ(Result(value, U'6', 6), "00:00:60.");
   EXPECT_EQ(Result(value, U'6', 0), "00:00:60");
+  // Seconds within the noise of the double carry into the minute, and the
+  // noise of a sum such as 2 + 5/60 never shows as seconds.
+  EXPECT_EQ(Result(59.9999999999999 / 3600, U'6', 15), "00:01:00.");
+  EXPECT_EQ(Result(2 + 5.0 / 60, U'6', 15), "02:05:00.");
+  EXPECT_EQ(Result(12 + 34.0 / 60 + 56.789 / 3600, U'6', 15), "12:34:56.789");
   // A whole minute and a whole hour are written as such.
   EXPECT_EQ(Result(1.0 / 60, U'6', 15), "00:01:00.");
   EXPECT_EQ(Result(1, U'6', 15), "01:00:00.");
