@@ -1,3 +1,3 @@
-#include "cli/Cli.h"
+#include "cli/TerminalCalculator.h"
 
-int main(int argc, char** argv) { return RunTerminalCalculator(argc, argv); }
+int main(int argc, char** argv) { return orvel::RunTerminalCalculator(argc, argv); }

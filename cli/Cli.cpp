@@ -1,2 +1,0 @@
-#include "cli/Cli.h"
-int RunTerminalCalculator(int, char**) { return 0; }

@@ -1,2 +1,0 @@
-#pragma once
-int RunTerminalCalculator(int argc, char** argv);

@@ -1,0 +1,247 @@
+#include "cli/TerminalCalculator.h"
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Text.h"
+#include "storage/FunctionCatalogue.h"
+
+#ifndef ORVEL_VERSION
+#define ORVEL_VERSION "3.0.0"
+#endif
+
+namespace orvel {
+
+namespace {
+
+constexpr const char* kUsage =
+    "使い方: orvel [オプション] [-e 計算式 ...]\n"
+    "  -e 計算式         計算式を計算して結果を表示する (何度でも指定可、順に同じ状態で計算)\n"
+    "  --batch           標準入力 (UTF-8) の各行を計算する (-e がなければこれが既定)\n"
+    "  --deg, --rad      角度の単位 (既定: --rad)\n"
+    "  --display N       表示形式 1..7 (1 8進, 2 10進, 3 10進(,), 4 16進, 5 指数, 6 時間, 7 日付; 既定 3)\n"
+    "  --digits N        小数点以下の桁数 0..15 (既定 15)\n"
+    "  --full-width      結果を全角文字で表示する\n"
+    "  --define 関数式    計算の前に関数を定義する (例: \"F(X;Y)=X*Y+X\"; 何度でも指定可)\n"
+    "  --value           書式の代わりに、値を元の倍精度数に戻る最短の10進数で表示する\n"
+    "  --help            この説明を表示する\n"
+    "  --version         版を表示する\n"
+    "メッセージは標準エラーに1行ずつ出力されます。\n";
+
+// Messages to standard error, one line each; the rest of the panels and the
+// read-out have nothing to show on a terminal.
+class TerminalFrontend : public Frontend {
+ public:
+  explicit TerminalFrontend(std::FILE* err) : err_(err) {}
+
+  void ShowMessage(std::u32string_view text) override {
+    std::u32string line;
+    bool inBreak = false;
+    for (char32_t c : text) {
+      if (c == U'\r' || c == U'\n') {
+        if (!inBreak) line.push_back(U' ');
+        inBreak = true;
+      } else {
+        line.push_back(c);
+        inBreak = false;
+      }
+    }
+    std::string bytes = ToUtf8(line);
+    bytes.push_back('\n');
+    std::fwrite(bytes.data(), 1, bytes.size(), err_);
+    std::fflush(err_);
+  }
+  void SetInputText(std::u32string_view text) override { input_.assign(text); }
+  const std::u32string& Input() const { return input_; }
+
+ private:
+  std::FILE* err_;
+  std::u32string input_;
+};
+
+struct Options {
+  std::vector<std::string> formulas;
+  std::vector<std::string> definitions;
+  bool batch = false;
+  bool degrees = false;
+  char displayMode = '3';
+  int digits = 15;
+  bool fullWidth = false;
+  bool value = false;
+};
+
+bool ReadNumber(const char* text, int low, int high, int& out) {
+  std::string_view s(text);
+  int v = 0;
+  auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (error != std::errc() || end != s.data() + s.size() || v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+// Parses the options; on a bad option writes the reason and returns false.
+bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, int& exitEarly) {
+  exitEarly = -1;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg(argv[i]);
+    auto needValue = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(err, "orvel: %s の後に値がありません\n", what);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (arg == "-e") {
+      const char* v = needValue("-e");
+      if (!v) return false;
+      options.formulas.emplace_back(v);
+    } else if (arg == "--batch") {
+      options.batch = true;
+    } else if (arg == "--deg") {
+      options.degrees = true;
+    } else if (arg == "--rad") {
+      options.degrees = false;
+    } else if (arg == "--display") {
+      const char* v = needValue("--display");
+      int mode = 0;
+      if (!v) return false;
+      if (!ReadNumber(v, 1, 7, mode)) {
+        std::fprintf(err, "orvel: --display は 1 から 7 です: %s\n", v);
+        return false;
+      }
+      options.displayMode = static_cast<char>('0' + mode);
+    } else if (arg == "--digits") {
+      const char* v = needValue("--digits");
+      if (!v) return false;
+      if (!ReadNumber(v, 0, 15, options.digits)) {
+        std::fprintf(err, "orvel: --digits は 0 から 15 です: %s\n", v);
+        return false;
+      }
+    } else if (arg == "--full-width") {
+      options.fullWidth = true;
+    } else if (arg == "--define") {
+      const char* v = needValue("--define");
+      if (!v) return false;
+      options.definitions.emplace_back(v);
+    } else if (arg == "--value") {
+      options.value = true;
+    } else if (arg == "--help" || arg == "-h") {
+      exitEarly = 0;
+      return true;
+    } else if (arg == "--version") {
+      exitEarly = 1;
+      return true;
+    } else {
+      std::fprintf(err, "orvel: 不明なオプションです: %s\n", argv[i]);
+      return false;
+    }
+  }
+  if (options.formulas.empty()) options.batch = true;
+  return true;
+}
+
+class Session {
+ public:
+  Session(const Options& options, std::FILE* out, std::FILE* err)
+      : options_(options), out_(out), frontend_(err), state_(std::make_unique<CalculatorState>()) {
+    state_->AngleMode = options.degrees ? U"DEG" : U"RAD";
+    state_->DisplayMode = static_cast<char32_t>(options.displayMode);
+    state_->DigitCount = static_cast<int16_t>(options.digits);
+    state_->ResultWidth = options.fullWidth ? U'2' : U'1';
+    LoadFunctionCatalogue(state_->Catalogue, frontend_, FindDataFile("ORVEL.CSV"));
+    for (const std::string& definition : options.definitions) {
+      state_->CalcMode = 3;
+      DispatchInput(*state_, frontend_, FromUtf8(definition));
+    }
+    state_->CalcMode = 1;
+  }
+
+  void Handle(std::string_view line) {
+    std::u32string text = FromUtf8(line);
+    switch (DispatchInput(*state_, frontend_, text)) {
+      case InputOutcome::Calculated:
+        if (options_.value) WriteValue(state_->LastResult);
+        else WriteLine(ToUtf8(state_->ResultText));
+        break;
+      case InputOutcome::StringStatement:
+        WriteLine(ToUtf8(frontend_.Input()));
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  void WriteLine(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), out_);
+    std::fputc('\n', out_);
+  }
+  void WriteValue(double v) {
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    WriteLine(std::string_view(buffer, static_cast<size_t>(end - buffer)));
+  }
+
+  const Options& options_;
+  std::FILE* out_;
+  TerminalFrontend frontend_;
+  std::unique_ptr<CalculatorState> state_;
+};
+
+void RunBatch(Session& session, std::FILE* in, std::FILE* out) {
+  bool prompt = isatty(fileno(in)) && isatty(fileno(out));
+  std::string line;
+  char buffer[1 << 16];
+  for (;;) {
+    if (prompt) {
+      std::fputs("計算式> ", out);
+      std::fflush(out);
+    }
+    line.clear();
+    bool any = false;
+    while (std::fgets(buffer, sizeof buffer, in)) {
+      any = true;
+      size_t n = std::strlen(buffer);
+      line.append(buffer, n);
+      if (n > 0 && buffer[n - 1] == '\n') break;
+    }
+    if (!any) break;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    session.Handle(line);
+    if (prompt) std::fflush(out);
+  }
+  if (prompt) std::fputc('\n', out);
+}
+
+}  // namespace
+
+int RunTerminalCalculator(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* err) {
+  Options options;
+  int exitEarly = -1;
+  if (!ParseOptions(argc, argv, options, err, exitEarly)) {
+    std::fputs(kUsage, err);
+    return 2;
+  }
+  if (exitEarly == 0) {
+    std::fputs(kUsage, out);
+    return 0;
+  }
+  if (exitEarly == 1) {
+    std::fprintf(out, "ORVEL %s\n", ORVEL_VERSION);
+    return 0;
+  }
+  Session session(options, out, err);
+  for (const std::string& formula : options.formulas) session.Handle(formula);
+  if (options.batch) RunBatch(session, in, out);
+  std::fflush(out);
+  return 0;
+}
+
+}  // namespace orvel

@@ -1,0 +1,81 @@
+// The terminal front end, run as the built program.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the program from a directory without data files, so that it must find
+// its catalogue by itself.
+ProgramRun Orvel(const std::string& arguments, const std::string& input = "") {
+  auto dir = std::filesystem::temp_directory_path() / ("orvel-cli-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "in") << input;
+  std::string command = "cd '" + dir.string() + "' && '" ORVEL_BINARY "' " + arguments +
+                        " <in >out 2>err";
+  ProgramRun run;
+  int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = Slurp(dir / "out");
+  run.err = Slurp(dir / "err");
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+}  // namespace
+
+TEST(TerminalCalculator, FormulasInOneState) {
+  ProgramRun run = Orvel("--deg -e 'SIN(30)*2' -e 'X=1234.5' -e 'X*2' -e '' -e '$A=7' -e '$A*2' -e '$A'");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "1.\n1,234.5\n2,469.\n\n14.\n$A=7\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(TerminalCalculator, BatchLinesMessagesAndOptions) {
+  ProgramRun run = Orvel("--batch --display 2 --digits 2", "1/3\r\n1/0\n\n2--3\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "0.33\n1.\n-1.\n");
+  EXPECT_EQ(run.err, "?? 計算式が不正 ??  0 で除算しました\n?? 計算式が不正 ??   演算符号 - がおかしい\n");
+
+  EXPECT_EQ(Orvel("--display 4 -e -1").out, "&hFFFFFFFF\n");
+  EXPECT_EQ(Orvel("--full-width -e 1234.5").out, "１，２３４．５\n");
+  EXPECT_EQ(Orvel("--value -e 0.1+0.2 -e 1/3").out, "0.30000000000000004\n0.3333333333333333\n");
+  EXPECT_EQ(Orvel("-e 'SIN(30)'").out, "-0.988031624092862\n");  // radians by default
+}
+
+TEST(TerminalCalculator, DefinitionsBeforeTheFormulas) {
+  ProgramRun run = Orvel("--define 'F(X;Y)=X*Y+X' --define 'G(X+1)=X' -e 'F(2;3)' -e 'G(1)'");
+  EXPECT_EQ(run.out, "8.\n1.\n");
+  EXPECT_EQ(run.err, "?? 関数式が不正 ??  引数の中に演算子があります\n");
+}
+
+TEST(TerminalCalculator, BadOptionsGiveUsageAndStatusTwo) {
+  for (const char* bad : {"--display 8", "--digits 16", "--digits x", "--nope", "-e"}) {
+    ProgramRun run = Orvel(bad);
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_NE(run.err.find("--display"), std::string::npos) << bad;
+    EXPECT_EQ(run.out, "") << bad;
+  }
+  ProgramRun help = Orvel("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--batch"), std::string::npos);
+  EXPECT_EQ(Orvel("--version").out.rfind("ORVEL ", 0), 0u);
+}
