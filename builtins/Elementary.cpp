@@ -172,17 +172,17 @@ double Hacotan(Context& c) { double x = c.x(); return Logarithm(Divide(x + 1, x 
 
 double Ln(Context& c) { return Logarithm(c.x()); }
 
-template <double Base>
+template <int Base>
 double LogTo(Context& c) {
-  return Logarithm(c.x()) / std::log(Base);
+  return Logarithm(c.x()) / std::log(static_cast<double>(Base));
 }
 
 double LogNx(Context& c) { return Divide(Logarithm(c.a(1)), Logarithm(c.a(2))); }
 double Exp(Context& c) { return Exponential(c.x()); }
 
-template <double Base>
+template <int Base>
 double PowerOf(Context& c) {
-  return Power(Base, c.x());
+  return Power(static_cast<double>(Base), c.x());
 }
 
 // ---------------------------------------------------------------------------
@@ -330,21 +330,21 @@ constexpr BuiltinEntry kTable[] = {
     {U"LN", &Ln},
     {U"LOGE", &Ln},
     {U"LOGN", &Ln},
-    {U"LOG", &LogTo<10.0>},
-    {U"LOGD", &LogTo<10.0>},
-    {U"LOG10", &LogTo<10.0>},
-    {U"LOGO", &LogTo<8.0>},
-    {U"LOG8", &LogTo<8.0>},
-    {U"LOGH", &LogTo<16.0>},
-    {U"LOG16", &LogTo<16.0>},
-    {U"LOGB", &LogTo<2.0>},
-    {U"LOG2", &LogTo<2.0>},
+    {U"LOG", &LogTo<10>},
+    {U"LOGD", &LogTo<10>},
+    {U"LOG10", &LogTo<10>},
+    {U"LOGO", &LogTo<8>},
+    {U"LOG8", &LogTo<8>},
+    {U"LOGH", &LogTo<16>},
+    {U"LOG16", &LogTo<16>},
+    {U"LOGB", &LogTo<2>},
+    {U"LOG2", &LogTo<2>},
     {U"LOGNX", &LogNx},
     {U"EXP", &Exp},
-    {U"TEN", &PowerOf<10.0>},
-    {U"BYE", &PowerOf<2.0>},
-    {U"OCT", &PowerOf<8.0>},
-    {U"HEX", &PowerOf<16.0>},
+    {U"TEN", &PowerOf<10>},
+    {U"BYE", &PowerOf<2>},
+    {U"OCT", &PowerOf<8>},
+    {U"HEX", &PowerOf<16>},
     {U"SQR", &Sqr},
     {U"√", &Sqr},
     {U"SQU", &Squ},

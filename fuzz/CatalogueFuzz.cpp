@@ -1,0 +1,27 @@
+// The catalogue loader and the lookup under arbitrary file contents.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "storage/FunctionCatalogue.h"
+
+namespace {
+class NullFrontend : public orvel::Frontend {
+ public:
+  void ShowMessage(std::u32string_view) override {}
+  void SetInputText(std::u32string_view) override {}
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto catalogue = std::make_unique<orvel::FunctionCatalogue>();
+  NullFrontend frontend;
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  orvel::LoadFunctionCatalogueText(*catalogue, frontend, bytes);
+  for (int i = 1; i <= catalogue->count; ++i) {
+    std::u32string_view name = catalogue->names[static_cast<size_t>(i)];
+    if (orvel::FindCatalogueName(*catalogue, name) == 0) __builtin_trap();
+  }
+  return 0;
+}
