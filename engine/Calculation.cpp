@@ -35,7 +35,7 @@ InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32s
       break;
   }
   frontend.FocusInput();
-  frontend.ReadOutResult(state);
+  ReadOutResult(state, frontend, state.ResultText);
   return outcome;
 }
 

@@ -68,6 +68,31 @@ struct CalculatorState {
   int16_t DigitCount = 15;
   char32_t ResultWidth = U'1';
 
+  // Settings read at start-up and written back by the commands that change them.
+  std::u32string KeyboardMode = U"ON";     // "ON", "OFF" or "MIN"
+  std::u32string WindowPosition = U"TOP";  // "TOP" or "FRE"
+  std::u32string VoiceMode = U"ON1";       // "ON1", "ON2" or "OFF"
+
+  // Data files: per family (0 expressions, 1 user functions, 2 variables) the
+  // last file name and directory of a successful read or write.
+  struct DataFamily {
+    std::u32string lastName;
+    std::u32string lastDirectory;
+  };
+  std::array<DataFamily, 3> DataFamilies{{{U"ORVEL.DT1", U""}, {U"ORVEL.DT2", U""}, {U"ORVEL.DT3", U""}}};
+  int16_t CurrentKind = 0;
+  // 0 normally; set while start-up reads and the save-and-exit dialog writes
+  // (no dialogs, no questions, no open-failure messages); 9 after that dialog
+  // was cancelled.
+  int16_t QuietFlag = 0;
+  std::u32string StartDirectory;
+
+  // Voice read-out: the wave file of each entry, and the folder relative
+  // wave file names are taken from (SPATH when set, else the folder where the
+  // sound table was found).
+  std::array<std::u32string, 101> SoundTable{};
+  std::u32string SoundFolder;
+
   FunctionCatalogue Catalogue;
   StatisticsTable Statistics;
   RandomGenerator Random;

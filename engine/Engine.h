@@ -18,6 +18,10 @@ InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32s
 InputOutcome RunCalculation(CalculatorState& state, Frontend& frontend, std::u32string_view text);
 void PressEscape(CalculatorState& state, Frontend& frontend);
 
+// The voice read-out of a result text (in the storage layer, beside the
+// sound table it reads).
+void ReadOutResult(CalculatorState& state, Frontend& frontend, std::u32string_view resultText);
+
 // History.
 void AddHistoryEntry(CalculatorState& state, std::u32string_view line);
 void RemoveHistoryEntry(CalculatorState& state, std::u32string_view line);

@@ -4,6 +4,9 @@
 // one of these.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace orvel {
@@ -32,8 +35,28 @@ class Frontend {
   virtual void ShowNumericVariables(const CalculatorState&) {}
   virtual void ShowStringVariables(const CalculatorState&) {}
 
-  // The read-out of a result after every submitted input.
-  virtual void ReadOutResult(const CalculatorState&) {}
+  // Questions and choices of the data-file commands.
+  virtual bool AskYesNo(std::u32string_view) { return false; }
+  // The file dialog: the full name of the chosen file, or nothing when the
+  // user cancelled. `kind` is the data-file kind, `verb` "読み込み" or "記録".
+  virtual std::optional<std::u32string> ChooseFile(int /*kind*/, std::u32string_view /*verb*/,
+                                                   std::u32string_view /*proposedName*/) {
+    return std::nullopt;
+  }
+  virtual void SetWaitCursor(bool) {}
+  // Topmost on or off; both also move the window to the top left corner.
+  virtual void SetTopmost(bool) {}
+
+  // Start-up steps of the window.
+  virtual void ShowMainWindow(const CalculatorState&) {}
+  virtual void ShowDigitCountLabel(std::u32string_view) {}
+  virtual void ShowWidthButtonCaption(std::u32string_view) {}
+  virtual void FillFunctionList(const CalculatorState&, int /*group*/) {}
+
+  // The voice: one wave file played to its end before the call returns, and
+  // the colour of the indicator (&H00BBGGRR) for the voice setting.
+  virtual void PlaySound(std::u32string_view /*file*/) {}
+  virtual void ShowVoiceIndicator(uint32_t /*colour*/) {}
 };
 
 }  // namespace orvel

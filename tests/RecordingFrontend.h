@@ -22,14 +22,14 @@ class RecordingFrontend : public Frontend {
   void ShowUserFunctions(const CalculatorState&, FunctionPanel) override { ++functionsShown; }
   void ShowNumericVariables(const CalculatorState&) override { ++numericShown; }
   void ShowStringVariables(const CalculatorState&) override { ++stringShown; }
-  void ReadOutResult(const CalculatorState& state) override { readOut.push_back(state.ResultText); }
+  void PlaySound(std::u32string_view file) override { played.emplace_back(file); }
 
   std::vector<std::u32string> messages;
   std::u32string input;
   std::u32string caption;
   bool inputNegative = false;
   int historyShown = 0, functionsShown = 0, numericShown = 0, stringShown = 0;
-  std::vector<std::u32string> readOut;
+  std::vector<std::u32string> played;
 };
 
 // A small catalogue of the names the engine tests call.

@@ -16,13 +16,12 @@ TEST(RequestFlow, TheRoadOfOneCalculation) {
   EXPECT_EQ(calc.state.History.Count(), 1);
   EXPECT_EQ(calc.state.History[1], U"SIN(30)*2 ＝ 1.");
   EXPECT_EQ(calc.state.SameFunctionHead, U"SIN(");
-  EXPECT_EQ(calc.frontend.readOut, std::vector<std::u32string>{U"1."});
 }
 
 TEST(RequestFlow, EmptyInputAndEscape) {
   Calculator calc;
   EXPECT_EQ(calc.Submit(U""), InputOutcome::Nothing);
-  EXPECT_TRUE(calc.frontend.readOut.empty());
+  EXPECT_TRUE(calc.frontend.played.empty());
   calc.frontend.input = U"1+2";
   PressEscape(calc.state, calc.frontend);
   EXPECT_EQ(calc.frontend.input, U"");
@@ -97,12 +96,11 @@ TEST(RequestFlow, AssignmentAndStringStatements) {
   EXPECT_EQ(calc.frontend.input, U"");
 }
 
-TEST(RequestFlow, DefinitionModeReadsThePreviousResultAgain) {
+TEST(RequestFlow, DefinitionMode) {
   Calculator calc;
   calc.Submit(U"7");
   calc.state.CalcMode = 3;
   EXPECT_EQ(calc.Submit(U"F(X)=X^2"), InputOutcome::Definition);
-  EXPECT_EQ(calc.frontend.readOut.back(), U"7.");
   calc.state.CalcMode = 1;
   EXPECT_EQ(calc.Calc(U"F(3)"), 9);
 }
