@@ -1,0 +1,17 @@
+// The sound table: which wave file speaks which word of the read-out.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "engine/CalculatorState.h"
+#include "engine/Frontend.h"
+
+namespace orvel {
+
+// Clears the table and reads the sound table file. A file that cannot be
+// opened is reported unless state.QuietFlag is set. Unless SPATH gave one
+// already, state.SoundFolder becomes the folder the file was found in.
+void LoadSoundTable(CalculatorState& state, Frontend& frontend, const std::filesystem::path& file);
+
+}  // namespace orvel
