@@ -295,8 +295,9 @@ double TimeFromHms(double v) {
 // Years from numeric date n1 to n2 with a fraction of 365 days: the
 // completed years and the days past the last anniversary. Backwards the
 // same holds with both signs turned: from 3 November 1996 back to 10
-// November 1960 is −35 years and −359 days, so a month and day of n1
-// before those of n2 takes one year off the count of calendar years.
+// November 1960 is −35 years and −359 days: when the month and day of n1
+// come before those of n2, the count of calendar years (−36) moves one
+// towards 0.
 double YearsBetween(double n1, double n2, bool forward) {
   double y1 = Fix(n1 / 10000);
   double r1 = n1 - y1 * 10000;
