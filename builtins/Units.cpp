@@ -37,6 +37,9 @@ struct UnitRow {
 // and a division stays a division rather than a product with a reciprocal, so
 // each result is the one those written steps give in double arithmetic.
 
+// Four constants were written with a wrong digit (the pound-force with its
+// reciprocal, the foot-pound, and the parsec in inches, miles and yards); they
+// are given here from their definitions and the table's own parsec.
 // Length: A ångström, CM, FT, IN, M, KM, MILE, YD, PC parsec, 海里 nautical mile
 // of 1853.184 m, 尺 shaku (10/33 m), 間 ken (6 shaku).
 constexpr auto kLength = std::to_array<UnitRow>({
@@ -98,10 +101,10 @@ constexpr auto kLength = std::to_array<UnitRow>({
     {U"PC_A",       Rule::Multiply, 3.0856776e26},
     {U"PC_CM",      Rule::Multiply, 3.0856776e18},
     {U"PC_FT",      Rule::Multiply, 1.01236145e17},
-    {U"PC_IN",      Rule::Multiply, 1.214834357e18},
+    {U"PC_IN",      Rule::Multiply, 1.214833701e18},
     {U"PC_M",       Rule::Multiply, 3.0856776e16},
-    {U"PC_MILE",    Rule::Multiply, 1.917350576e13},
-    {U"PC_YD",      Rule::Multiply, 3.37452788e16},
+    {U"PC_MILE",    Rule::Multiply, 1.917351169e13},
+    {U"PC_YD",      Rule::Multiply, 3.374538058e16},
     {U"海里_M",       Rule::Multiply, 1853.184},
     {U"海里_KM",      Rule::Multiply, 1.853184},
     {U"尺_M",        Rule::Multiply, 0.30303030303},
@@ -237,11 +240,11 @@ static_assert(kMass.size() == 24);
 constexpr auto kForce = std::to_array<UnitRow>({
     {U"N_DYN",      Rule::Multiply, 100000},
     {U"N_KG",       Rule::Multiply, 0.101971621297793},
-    {U"N_LB",       Rule::Multiply, 0.224808893331912},
+    {U"N_LB",       Rule::Multiply, 0.224808943099711},
     {U"N_PON",      Rule::Multiply, 7.23301146432317},
     {U"DYN_N",      Rule::Divide, 100000},
     {U"KG_N",       Rule::Multiply, 9.80665},
-    {U"LB_N",       Rule::Multiply, 4.4482226},
+    {U"LB_N",       Rule::Multiply, 4.4482216152605},
     {U"PON_N",      Rule::Multiply, 0.138255},
 });
 static_assert(kForce.size() == 8);
@@ -333,11 +336,11 @@ constexpr auto kWork = std::to_array<UnitRow>({
     {U"J_BTU",      Rule::Divide, 1054.54},
     {U"J_KWH",      Rule::Divide, 3600000},
     {U"J_KGM",      Rule::Divide, 9.80665},
-    {U"J_FTLB",     Rule::Divide, 1.35581825},
+    {U"J_FTLB",     Rule::Divide, 1.3558179483314},
     {U"BTU_J",      Rule::Multiply, 1054.54},
     {U"KWH_J",      Rule::Multiply, 3600000},
     {U"KGM_J",      Rule::Multiply, 9.80665},
-    {U"FTLB_J",     Rule::Multiply, 1.35581825},
+    {U"FTLB_J",     Rule::Multiply, 1.3558179483314},
 });
 static_assert(kWork.size() == 8);
 

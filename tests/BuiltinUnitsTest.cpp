@@ -312,3 +312,17 @@ TEST(UnitsRobustness, EveryValueGivesANumberOrAnOverflow) {
     }
   }
 }
+
+// The pound-force, the foot-pound and the parsec in inches, miles and yards
+// were written with a wrong digit; they now agree with the definitions (and
+// with the table's own parsec of 3.0856776e16 m) to ten digits.
+TEST(UnitsReference, MendedConstantsAgreeToTenDigits) {
+  const double poundForce = 0.45359237 * 9.80665, parsec = 3.0856776e16;
+  struct Case { std::u32string_view name; double expected; } cases[] = {
+      {U"LB_N", poundForce},          {U"N_LB", 1 / poundForce},
+      {U"FTLB_J", 0.3048 * poundForce}, {U"J_FTLB", 1 / (0.3048 * poundForce)},
+      {U"PC_IN", parsec / 0.0254},    {U"PC_MILE", parsec / 1609.344},
+      {U"PC_YD", parsec / 0.9144},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(Eval(c.name, {1.0}), c.expected, c.expected * 1e-9) << Utf8(c.name);
+}
