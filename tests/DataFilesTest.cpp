@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "RecordingFrontend.h"
+#include "storage/CodePage.h"
+#include "storage/DataFiles.h"
+
+using namespace orvel;
+using orvel::testing::RecordingFrontend;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A calculator whose current directory is a fresh folder for the test.
+class DataFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "orvel-data-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = fs::canonical(pattern);
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+    state_ = std::make_unique<CalculatorState>();
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
+
+  static void Put(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+  static std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  std::u32string Full(const std::string& name) const { return FromUtf8((folder_ / name).string()); }
+
+  // A file operation as at start-up: no dialog, no question.
+  void Quietly(std::u32string_view verb, int kind) {
+    state_->QuietFlag = 1;
+    DataFileOperation(*state_, frontend_, verb, kind);
+    state_->QuietFlag = 0;
+  }
+  // Through the file dialog, which answers `name`.
+  void Choosing(std::u32string_view verb, int kind, const std::u32string& name) {
+    frontend_.chosenFiles.push_back(name);
+    DataFileOperation(*state_, frontend_, verb, kind);
+  }
+
+  std::vector<std::u32string> HistoryLines() const {
+    std::vector<std::u32string> lines;
+    for (int i = 1; i <= state_->History.Count(); ++i) lines.push_back(state_->History[i]);
+    return lines;
+  }
+
+  fs::path folder_, previous_;
+  std::unique_ptr<CalculatorState> state_;
+  RecordingFrontend frontend_;
+};
+
+}  // namespace
+
+TEST_F(DataFilesTest, ExpressionsAndFunctionsRoundTripAsCp932Lines) {
+  state_->History.Append(U"1234 ＝ 1,234");
+  state_->History.Append(U"$A=ｶﾅ\\＼～￥");
+  state_->History.Append(U" leading blank, \"quotes\"");
+  state_->UserFunctions.Append(U"F(X;Y)=X*Y+X");
+  Quietly(U"WRITE", 2);
+  Quietly(U"WRITE", kFunctionKind);
+  EXPECT_EQ(Contents("ORVEL.DT1"), "1234 \x81\x81 1,234\r\n$A=\xB6\xC5\\\x81\x5F\x81\x60\x81\x8F\r\n"
+                                   " leading blank, \"quotes\"\r\n");
+  EXPECT_EQ(Contents("ORVEL.DT2"), "F(X;Y)=X*Y+X\r\n");
+
+  auto written = HistoryLines();
+  state_->History.Clear();
+  state_->UserFunctions.Clear();
+  Quietly(U"READ", kExpressionKind);
+  Quietly(U"READ", kFunctionKind);
+  EXPECT_EQ(HistoryLines(), written);
+  ASSERT_EQ(state_->UserFunctions.Count(), 1);
+  EXPECT_EQ(state_->UserFunctions[1], U"F(X;Y)=X*Y+X");
+  EXPECT_TRUE(frontend_.messages.empty());
+  EXPECT_EQ(frontend_.waitCursorShown, 4);
+  EXPECT_FALSE(frontend_.waitCursor);
+}
+
+TEST_F(DataFilesTest, VariableFileWithOnlyThePresetsAndBack) {
+  Quietly(U"WRITE", kVariableKind);
+  EXPECT_EQ(Contents("ORVEL.DT3"), "EN= 2.71828182845905\r\nPI= 3.14159265358979\r\n");
+  state_->NumericVariables.Append({U"X", 1.0});
+  state_->StringVariables.Append({U"$S", U"abc"});
+  Quietly(U"READ", kVariableKind);
+  ASSERT_EQ(state_->NumericVariables.Count(), 2);
+  EXPECT_EQ(state_->NumericVariables[1].name, U"EN");
+  EXPECT_EQ(state_->NumericVariables[1].value, 2.71828182845905);
+  EXPECT_EQ(state_->NumericVariables[2].name, U"PI");
+  EXPECT_EQ(state_->NumericVariables[2].value, 3.14159265358979);
+  EXPECT_EQ(state_->StringVariables.Count(), 0);
+}
+
+TEST_F(DataFilesTest, VariableFileLines) {
+  state_->StringVariables.Append({U"$OLD", U"gone after reading"});
+  Put("ORVEL.DT3",
+      "EN=5\r\n"
+      "PI= 3\r\n"
+      "en=7\r\n"
+      "X= -1.5E+3 rest\r\n"
+      "Y=abc\r\n"
+      "X=2\r\n"
+      "$S=a=b\r\n"
+      "$T=\r\n"
+      "no equals sign\r\n"
+      "\r\n"
+      "$U= \x83\x5C ");
+  Quietly(U"READ", kVariableKind);
+  struct Numeric {
+    std::u32string_view name;
+    double value;
+  };
+  const Numeric numeric[] = {{U"EN", 2.71828182845905}, {U"PI", 3.14159265358979}, {U"en", 7},
+                             {U"X", -1500},             {U"Y", 0},                 {U"X", 2}};
+  ASSERT_EQ(state_->NumericVariables.Count(), 6);
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(state_->NumericVariables[i].name, numeric[i - 1].name);
+    EXPECT_EQ(state_->NumericVariables[i].value, numeric[i - 1].value);
+  }
+  ASSERT_EQ(state_->StringVariables.Count(), 3);
+  EXPECT_EQ(state_->StringVariables[1].name, U"$S");
+  EXPECT_EQ(state_->StringVariables[1].text, U"a=b");
+  EXPECT_EQ(state_->StringVariables[2].text, U"");
+  EXPECT_EQ(state_->StringVariables[3].text, U" ソ ");
+  ASSERT_EQ(frontend_.messages.size(), 1u);
+  EXPECT_EQ(frontend_.messages[0], U"ORVEL.DT3 の 9 行目は「名前=値」の形でないため読み込みませんでした。");
+}
+
+TEST_F(DataFilesTest, OnlyAVariableFileTouchesTheVariablesAndAnEmptyFileEmptiesItsStore) {
+  state_->NumericVariables.Append({U"X", 1.0});
+  state_->StringVariables.Append({U"$S", U"s"});
+  state_->History.Append(U"old");
+  state_->UserFunctions.Append(U"F(X)=X");
+  Put("ORVEL.DT1", "");
+  Put("ORVEL.DT2", "G(X)=2*X\n");
+  Quietly(U"READ", kExpressionKind);
+  Quietly(U"READ", kFunctionKind);
+  EXPECT_EQ(state_->History.Count(), 0);
+  ASSERT_EQ(state_->UserFunctions.Count(), 1);
+  EXPECT_EQ(state_->UserFunctions[1], U"G(X)=2*X");
+  EXPECT_EQ(state_->NumericVariables.Count(), 3);
+  EXPECT_EQ(state_->StringVariables.Count(), 1);
+}
+
+TEST_F(DataFilesTest, LinesBeyondTheStoreAreCountedInOneMessage) {
+  std::string lines;
+  for (int i = 1; i <= kStoreSlots + 3; ++i) lines += std::to_string(i) + "\r\n";
+  Put("ORVEL.DT1", lines);
+  Quietly(U"READ", kExpressionKind);
+  ASSERT_EQ(state_->History.Count(), kStoreSlots);
+  EXPECT_EQ(state_->History[1], U"1");
+  EXPECT_EQ(state_->History[kStoreSlots], FromUtf8(std::to_string(kStoreSlots)));
+  ASSERT_EQ(frontend_.messages.size(), 1u);
+  EXPECT_EQ(frontend_.messages[0], U"ORVEL.DT1 の 3 行は入りきらないため読み込みませんでした（2048 件まで）。");
+
+  // The variable file fills two stores of 2048: the presets count.
+  std::string variables;
+  for (int i = 1; i <= kStoreSlots; ++i) variables += "V" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  for (int i = 1; i <= kStoreSlots + 1; ++i) variables += "$S" + std::to_string(i) + "=x\n";
+  Put("ORVEL.DT3", variables);
+  frontend_.messages.clear();
+  Quietly(U"READ", kVariableKind);
+  EXPECT_EQ(state_->NumericVariables.Count(), kStoreSlots);
+  EXPECT_EQ(state_->NumericVariables[kStoreSlots].name, U"V2046");
+  EXPECT_EQ(state_->StringVariables.Count(), kStoreSlots);
+  ASSERT_EQ(frontend_.messages.size(), 1u);
+  EXPECT_NE(frontend_.messages[0].find(U" の 3 行は入りきらない"), std::u32string::npos);
+}
+
+TEST_F(DataFilesTest, BytesOutsideCp932AreNamedByLineAndReplaced) {
+  std::string lines = "ok\r\n\x81\r\nfine\r\nbad \xFF here\r\n";
+  for (int i = 5; i <= 16; ++i) lines += "\xFD\r\n";
+  Put("ORVEL.DT1", lines);
+  Quietly(U"READ", kExpressionKind);
+  ASSERT_EQ(state_->History.Count(), 16);
+  EXPECT_EQ(state_->History[2], U"\uFFFD");
+  EXPECT_EQ(state_->History[3], U"fine");
+  EXPECT_EQ(state_->History[4], U"bad \uFFFD here");
+  ASSERT_EQ(frontend_.messages.size(), 1u);
+  EXPECT_EQ(frontend_.messages[0],
+            U"ORVEL.DT1"
+                U" の 2、4、5、6、7、8、9、10、11、12 行目（ほか 4 行）に CP932 で読めないバイトがあります。"
+                U"その部分を置き換えて読み込みました。");
+}
+
+TEST_F(DataFilesTest, AFileThatCannotBeOpened) {
+  state_->History.Append(U"kept");
+  Quietly(U"READ", kExpressionKind);  // missing: silent at start-up
+  EXPECT_TRUE(frontend_.messages.empty());
+  fs::create_directory("ORVEL.DT1");
+  Choosing(U"READ", kExpressionKind, U"ORVEL.DT1");
+  Choosing(U"READ", kExpressionKind, U"missing.DT1");
+  EXPECT_EQ(frontend_.messages,
+            (std::vector<std::u32string>{U"ファイルが開けません。ORVEL.DT1", U"ファイルが開けません。missing.DT1"}));
+  EXPECT_EQ(HistoryLines(), std::vector<std::u32string>{U"kept"});
+  EXPECT_EQ(state_->DataFamilies[0].lastName, U"ORVEL.DT1");
+  EXPECT_EQ(state_->DataFamilies[0].lastDirectory, U"");
+}
+
+TEST_F(DataFilesTest, TheDialogGetsTheLastFileAndTheWindowLeavesTopmost) {
+  fs::create_directory("sub");
+  Put("sub/mine.DT2", "F(X)=X\r\n");
+  Choosing(U"READ", kFunctionKind, Full("sub/mine.DT2"));
+  EXPECT_EQ(state_->DataFamilies[1].lastName, U"mine.DT2");
+  EXPECT_EQ(state_->DataFamilies[1].lastDirectory, Full("sub"));
+  EXPECT_EQ(state_->UserFunctions.Count(), 1);
+
+  DataFileOperation(*state_, frontend_, U"WRITE", kFunctionKind);  // cancelled
+  state_->WindowPosition = U"FRE";
+  DataFileOperation(*state_, frontend_, U"READ", 2);  // cancelled
+  ASSERT_EQ(frontend_.fileDialogs.size(), 3u);
+  EXPECT_EQ(frontend_.fileDialogs[0].proposedName, U"ORVEL.DT2");
+  EXPECT_EQ(frontend_.fileDialogs[0].verb, U"読み込み");
+  EXPECT_EQ(frontend_.fileDialogs[1].proposedName, Full("sub/mine.DT2"));
+  EXPECT_EQ(frontend_.fileDialogs[1].verb, U"記録");
+  EXPECT_EQ(frontend_.fileDialogs[1].kind, kFunctionKind);
+  EXPECT_EQ(frontend_.fileDialogs[2].kind, 2);
+  EXPECT_EQ(frontend_.topmost, (std::vector<bool>{false, true, false, true}));
+  EXPECT_TRUE(fs::exists("sub/mine.DT2"));
+  EXPECT_EQ(state_->UserFunctions.Count(), 1);
+  EXPECT_EQ(DataFileTypeName(2), U"式ファイル");
+  EXPECT_EQ(DataFileExtension(kVariableKind), U"DT3");
+
+  // A last folder that is gone: the name is looked for here.
+  fs::remove_all("sub");
+  Put("mine.DT2", "G(X)=X\r\n");
+  Quietly(U"READ", kFunctionKind);
+  EXPECT_EQ(state_->UserFunctions[1], U"G(X)=X");
+  EXPECT_EQ(state_->DataFamilies[1].lastDirectory, FromUtf8(folder_.string()));
+}
+
+TEST_F(DataFilesTest, OverwriteQuestion) {
+  Put("ORVEL.DT1", "old\r\n");
+  state_->History.Append(U"new");
+  frontend_.yesNoAnswers = {false};
+  Choosing(U"WRITE", kExpressionKind, U"ORVEL.DT1");
+  EXPECT_EQ(Contents("ORVEL.DT1"), "old\r\n");
+  EXPECT_EQ(state_->DataFamilies[0].lastDirectory, U"");
+  ASSERT_EQ(frontend_.questions.size(), 1u);
+  EXPECT_EQ(frontend_.questions[0], U"ORVEL.DT1ファイルを書き換えます. よろしいですか?");
+
+  frontend_.yesNoAnswers = {true};
+  Choosing(U"WRITE", kExpressionKind, U"ORVEL.DT1");
+  EXPECT_EQ(Contents("ORVEL.DT1"), "new\r\n");
+  EXPECT_EQ(state_->DataFamilies[0].lastDirectory, FromUtf8(folder_.string()));
+  EXPECT_EQ(frontend_.questions.size(), 2u);
+
+  // A file that does not exist yet is written without a question.
+  Choosing(U"WRITE", kExpressionKind, U"other.DT1");
+  EXPECT_EQ(Contents("other.DT1"), "new\r\n");
+  EXPECT_EQ(frontend_.questions.size(), 2u);
+  EXPECT_EQ(state_->DataFamilies[0].lastName, U"other.DT1");
+  EXPECT_TRUE(frontend_.messages.empty());
+}
+
+TEST_F(DataFilesTest, AFailedSaveIsReportedAndChangesNothing) {
+  Put("ORVEL.DT1", "old\r\n");
+  Quietly(U"READ", kExpressionKind);
+  state_->History.Append(U"new");
+  fs::create_directory("folder.DT1");
+  Choosing(U"WRITE", kExpressionKind, U"folder.DT1");
+  Choosing(U"WRITE", kExpressionKind, U"no/such/place.DT1");
+  EXPECT_EQ(frontend_.messages,
+            (std::vector<std::u32string>{U"ファイルに記録できません。folder.DT1\r\n同じ名前のフォルダがあります。",
+                                         U"ファイルに記録できません。no/such/place.DT1\r\nフォルダがありません。"}));
+  EXPECT_EQ(state_->DataFamilies[0].lastName, U"ORVEL.DT1");
+  EXPECT_EQ(state_->DataFamilies[0].lastDirectory, FromUtf8(folder_.string()));
+  EXPECT_TRUE(fs::is_directory("folder.DT1"));
+  EXPECT_EQ(Contents("ORVEL.DT1"), "old\r\n");
+  // Nothing but the files of the test is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+}
+
+TEST_F(DataFilesTest, SaveKeepsTheOldFilesPermissionsAndFollowsLinks) {
+  Put("real.DT1", "old\r\n");
+  fs::permissions("real.DT1", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("real.DT1", "ORVEL.DT1");
+  state_->History.Append(U"new");
+  Quietly(U"WRITE", kExpressionKind);
+  EXPECT_TRUE(fs::is_symlink("ORVEL.DT1"));
+  EXPECT_EQ(Contents("real.DT1"), "new\r\n");
+  EXPECT_EQ(fs::status("real.DT1").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(DataFilesTest, CharactersCp932CannotHoldAreReportedOnSaving) {
+  state_->History.Append(U"é ＝ 1");
+  Quietly(U"WRITE", kExpressionKind);
+  EXPECT_EQ(Contents("ORVEL.DT1"), "? \x81\x81 1\r\n");
+  ASSERT_EQ(frontend_.messages.size(), 1u);
+  EXPECT_NE(frontend_.messages[0].find(U"ORVEL.DT1 には CP932 で書けない文字"), std::u32string::npos);
+}
+
+TEST_F(DataFilesTest, KindsWithoutAFile) {
+  for (int kind : {0, 4, 6, -1}) {
+    frontend_.messages.clear();
+    DataFileOperation(*state_, frontend_, U"READ", kind);
+    EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{U"?? ファイル区分が正しくありません ??"}) << kind;
+  }
+  EXPECT_TRUE(frontend_.fileDialogs.empty());
+}
+
+TEST_F(DataFilesTest, ReadAndSaveButtons) {
+  Put("ORVEL.DT3", "X=1\r\n$S=s\r\n");
+  frontend_.chosenFiles = {U"ORVEL.DT3"};
+  PressDataFileButton(*state_, frontend_, 2);
+  EXPECT_EQ(state_->StringVariables.Count(), 1);
+  EXPECT_TRUE(state_->StringVariableView);  // the panel ends on the string variables
+  EXPECT_EQ(frontend_.numericShown, 1);
+  EXPECT_EQ(frontend_.stringShown, 1);
+
+  Put("F.DT2", "F(X)=X\r\n");
+  state_->CalcMode = 3;
+  frontend_.chosenFiles = {U"F.DT2"};
+  PressDataFileButton(*state_, frontend_, 0);
+  EXPECT_EQ(state_->UserFunctions.Count(), 1);
+  EXPECT_EQ(frontend_.functionsShown, 1);
+  EXPECT_EQ(frontend_.historyShown, 0);
+  state_->CalcMode = 2;
+  PressDataFileButton(*state_, frontend_, 1);  // cancelled
+  EXPECT_EQ(frontend_.fileDialogs.back().kind, 2);
+  EXPECT_EQ(frontend_.inputFocused, 3);
+}
+
+TEST_F(DataFilesTest, SaveAndExitWritesTheTickedFilesWhereTheyCameFrom) {
+  SettingsFile settings(folder_ / "ORVEL.INI");
+  EXPECT_EQ(ReadSaveAndExitChecks(settings), (std::array<bool, 3>{true, true, true}));
+
+  fs::create_directory("elsewhere");
+  Put("elsewhere/h.DT1", "old\r\n");
+  Put("ORVEL.DT2", "old\r\n");
+  Choosing(U"READ", kExpressionKind, Full("elsewhere/h.DT1"));
+  state_->History.Append(U"added");
+  state_->VoiceMode = U"OFF";
+  SaveAndExitOk(*state_, frontend_, settings, {true, false, true});
+
+  EXPECT_EQ(Contents("elsewhere/h.DT1"), "old\r\nadded\r\n");  // no question, though it exists
+  EXPECT_EQ(Contents("ORVEL.DT2"), "old\r\n");
+  EXPECT_EQ(Contents("ORVEL.DT3"), "EN= 2.71828182845905\r\nPI= 3.14159265358979\r\n");
+  EXPECT_TRUE(frontend_.questions.empty());
+  EXPECT_EQ(state_->QuietFlag, 0);
+  EXPECT_EQ(ReadSaveAndExitChecks(settings), (std::array<bool, 3>{true, false, true}));
+  EXPECT_EQ(settings.Read(U"SOUND", U"SOUND_SW", U"ON1", 3), U"OFF");
+
+  fs::remove("ORVEL.DT3");
+  SaveAndExitOk(*state_, frontend_, settings, {false, false, false});
+  EXPECT_FALSE(fs::exists("ORVEL.DT3"));
+  EXPECT_EQ(ReadSaveAndExitChecks(settings), (std::array<bool, 3>{false, false, false}));
+  EXPECT_EQ(frontend_.fileDialogs.size(), 1u);
+}
+
+TEST_F(DataFilesTest, ExitFlow) {
+  SettingsFile settings(folder_ / "ORVEL.INI");
+  // Cancel keeps the window open and leaves the flag at 0 for the next try.
+  EXPECT_FALSE(ExitMainWindow(*state_, frontend_, [&] { SaveAndExitCancel(*state_); }));
+  EXPECT_EQ(state_->QuietFlag, 0);
+  // Closed through its frame: neither button, the program ends.
+  EXPECT_TRUE(ExitMainWindow(*state_, frontend_, [] {}));
+  EXPECT_TRUE(ExitMainWindow(*state_, frontend_, [&] {
+    SaveAndExitOk(*state_, frontend_, settings, ReadSaveAndExitChecks(settings));
+  }));
+  EXPECT_TRUE(fs::exists("ORVEL.DT1"));
+  EXPECT_EQ(frontend_.topmost, (std::vector<bool>{false, true, false, true, false, true}));
+  state_->WindowPosition = U"FRE";
+  EXPECT_TRUE(ExitMainWindow(*state_, frontend_, [] {}));
+  EXPECT_EQ(frontend_.topmost.size(), 6u);
+}

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "engine/Text.h"
+#include "storage/Settings.h"
+
+using namespace orvel;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "orvel-settings-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path File() const { return folder_ / "ORVEL.INI"; }
+  void Put(const std::string& bytes) const { std::ofstream(File(), std::ios::binary) << bytes; }
+  std::string Contents() const {
+    std::ifstream in(File(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  fs::path folder_;
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST_F(SettingsTest, MissingFileSectionOrKeyGivesTheDefault) {
+  SettingsFile settings(File());
+  EXPECT_EQ(settings.Read(U"PARAMATER", U"DEGRAD", U"RAD", 3), U"RAD");
+  Put("[PARAMATER]\r\nDEGRAD=DEG\r\n");
+  EXPECT_EQ(settings.Read(U"PARAMATER", U"MOUSEKEY", U"ON", 3), U"ON");
+  EXPECT_EQ(settings.Read(U"SOUND", U"DEGRAD", U"RAD", 3), U"RAD");
+  // A directory where the file should be reads as no file.
+  SettingsFile folder(folder_);
+  EXPECT_EQ(folder.Read(U"PARAMATER", U"DEGRAD", U"RAD", 3), U"RAD");
+}
+
+TEST_F(SettingsTest, MatchingBlanksLengthAndEmptyValues) {
+  Put("DEGRAD=XXX\r\n"  // before any section: belongs to none
+      "[sound]\r\n"
+      "DEGRAD=YYY\r\n"
+      "  [ parAMATER ]  \r\n"
+      "; a comment line\r\n"
+      "  degrad =  DEGREES  \n"
+      "disform=\r\n"
+      "KETA=   7   \r\n"
+      "MOUSEKEY=OFF\r\n"
+      "mousekey=MIN\r\n"
+      "[SOUND]\r\n"
+      "SOUND_SW=ON2");
+  SettingsFile settings(File());
+  struct Case {
+    std::u32string_view section, key, defaultValue;
+    size_t length;
+    std::u32string_view expected;
+  };
+  const Case cases[] = {
+      {U"PARAMATER", U"DEGRAD", U"RAD", 3, U"DEG"},
+      {U"PARAMATER", U"DEGRAD", U"RAD", 255, U"DEGREES"},
+      {U"PARAMATER", U"DISFORM", U"3", 1, U""},
+      {U"PARAMATER", U"KETA", U"15", 2, U"7"},
+      {U"PARAMATER", U"MOUSEKEY", U"ON", 3, U"OFF"},  // the first of two
+      {U"SOUND", U"SOUND_SW", U"ON1", 3, U"ON2"},     // last line, no line end
+      {U"SOUND", U"DEGRAD", U"RAD", 3, U"YYY"},
+      {U"PARAMATER", U"SIZE", U"1", 1, U"1"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(settings.Read(c.section, c.key, c.defaultValue, c.length), c.expected) << ToUtf8(c.key);
+}
+
+TEST_F(SettingsTest, JapaneseTextWhoseBytesLookLikeBrackets) {
+  // ゾ is 0x83 0x5D in CP932: its second byte is "]".
+  Put("[\x83\x5D]\r\n\x95\x5C=\x83\x5C\x95\x5C\r\n");
+  SettingsFile settings(File());
+  EXPECT_EQ(settings.Read(U"ゾ", U"表", U"", 10), U"ソ表");
+  EXPECT_TRUE(settings.Write(U"ゾ", U"表", U"＝￥"));
+  EXPECT_EQ(settings.Read(U"ゾ", U"表", U"", 10), U"＝￥");
+  EXPECT_EQ(Contents(), "[\x83\x5D]\r\n\x95\x5C=\x81\x81\x81\x8F\r\n");
+}
+
+TEST_F(SettingsTest, WritingOneKeyKeepsEveryOtherLine) {
+  const std::string head =
+      "; settings of the calculator\r\n"
+      "[PARAMATER]\r\n"
+      "DISFORM=5\n"
+      "  keta = 12 \r\n"
+      "\x93\xFA\x96\x7B=\xFF\xFE odd bytes\r\n";
+  const std::string tail =
+      "\r\n"
+      "[SOUND]\r\n"
+      "SOUND_SW=OFF";
+  Put(head + tail);
+  SettingsFile settings(File());
+
+  // An existing key: only its line changes.
+  ASSERT_TRUE(settings.Write(U"PARAMATER", U"KETA", U" 3"));
+  std::string expected = head + tail;
+  expected.replace(expected.find("  keta = 12 "), 12, "KETA= 3");
+  EXPECT_EQ(Contents(), expected);
+  EXPECT_EQ(settings.Read(U"PARAMATER", U"KETA", U"15", 2), U"3");
+
+  // A new key goes after the section's last line.
+  ASSERT_TRUE(settings.Write(U"parameter", U"x", U"-"));  // another section name
+  ASSERT_TRUE(settings.Write(U"PARAMATER", U"SIZE", U"2"));
+  size_t afterLastKey = expected.find(" odd bytes\r\n") + 12;
+  std::string withSize = expected.substr(0, afterLastKey) + "SIZE=2\r\n" + expected.substr(afterLastKey);
+  withSize += "\r\n[parameter]\r\nx=-\r\n";
+  EXPECT_EQ(Contents(), withSize);
+
+  // The last line had no line end: the new key gets its own line.
+  ASSERT_TRUE(settings.Write(U"SOUND", U"SPATH", U"/tmp/v"));
+  EXPECT_EQ(settings.Read(U"SOUND", U"SOUND_SW", U"ON1", 3), U"OFF");
+  EXPECT_EQ(settings.Read(U"SOUND", U"SPATH", U"", 63), U"/tmp/v");
+  EXPECT_EQ(settings.Read(U"PARAMATER", U"DISFORM", U"3", 1), U"5");
+}
+
+TEST_F(SettingsTest, FirstWriteCreatesTheFileAndItsFolder) {
+  SettingsFile settings(folder_ / "a" / "b" / "ORVEL.INI");
+  ASSERT_TRUE(settings.Write(U"PARAMATER", U"KETA", U" 15"));
+  ASSERT_TRUE(settings.Write(U"SOUND", U"SOUND_SW", U"ON2"));
+  std::ifstream in(settings.Path(), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "[PARAMATER]\r\nKETA= 15\r\n[SOUND]\r\nSOUND_SW=ON2\r\n");
+  EXPECT_EQ(settings.Read(U"PARAMATER", U"KETA", U"0", 2), U"15");
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(settings.Path().parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsTest, WriteOverADirectoryFailsAndLeavesIt) {
+  fs::create_directory(File());
+  SettingsFile settings(File());
+  EXPECT_FALSE(settings.Write(U"PARAMATER", U"KETA", U" 1"));
+  EXPECT_TRUE(fs::is_directory(File()));
+}
+
+TEST_F(SettingsTest, LocationFromTheEnvironment) {
+  {
+    ScopedEnvironment ini("ORVEL_INI", "/somewhere/else.ini");
+    EXPECT_EQ(SettingsFile::DefaultLocation(), fs::path("/somewhere/else.ini"));
+  }
+  ScopedEnvironment ini("ORVEL_INI", nullptr);
+  {
+    ScopedEnvironment xdg("XDG_CONFIG_HOME", "/xdg");
+    EXPECT_EQ(SettingsFile::DefaultLocation(), fs::path("/xdg/orvel/ORVEL.INI"));
+  }
+  ScopedEnvironment xdg("XDG_CONFIG_HOME", nullptr);
+  ScopedEnvironment home("HOME", "/home/user");
+  EXPECT_EQ(SettingsFile::DefaultLocation(), fs::path("/home/user/.config/orvel/ORVEL.INI"));
+}
