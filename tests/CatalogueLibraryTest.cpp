@@ -37,6 +37,8 @@ TEST(CatalogueLibrary, TheSameNamesOnBothSides) {
   }
   for (const BuiltinEntry& entry : AllBuiltins())
     EXPECT_TRUE(library.insert(ToCapitals(entry.name)).second) << ToUtf8(entry.name);
+  EXPECT_EQ(library.size(), 500u);
+  EXPECT_EQ(catalogue.size(), 500u);
   for (const auto& name : library) EXPECT_TRUE(catalogue.count(name)) << "not in the catalogue: " << ToUtf8(name);
   for (const auto& name : catalogue) EXPECT_TRUE(library.count(name)) << "not in the library: " << ToUtf8(name);
 }
