@@ -14,4 +14,8 @@ namespace orvel {
 // already, state.SoundFolder becomes the folder the file was found in.
 void LoadSoundTable(CalculatorState& state, Frontend& frontend, const std::filesystem::path& file);
 
+// Clears the table and loads it from bytes already read (the tests and the
+// fuzz target use it); leaves state.SoundFolder alone.
+void LoadSoundTableText(CalculatorState& state, Frontend& frontend, std::string_view bytes);
+
 }  // namespace orvel

@@ -1,0 +1,42 @@
+// The sound table loader and the read-out under arbitrary file contents: the
+// same bytes are also handed over as a result text, so the words of any number
+// the text may hold are built too.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/Engine.h"
+#include "storage/CodePage.h"
+#include "storage/SoundTable.h"
+#include "storage/VoiceReadOut.h"
+
+namespace {
+class NullFrontend : public orvel::Frontend {
+ public:
+  void ShowMessage(std::u32string_view) override {}
+  void SetInputText(std::u32string_view) override {}
+  void PlaySound(std::u32string_view file) override {
+    if (file.empty()) __builtin_trap();
+  }
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto state = std::make_unique<orvel::CalculatorState>();
+  NullFrontend frontend;
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  state->SoundFolder = U"/voice";
+  orvel::LoadSoundTableText(*state, frontend, bytes);
+
+  std::u32string text = orvel::DecodeCp932(bytes.substr(0, 512));
+  for (std::u32string_view mode : {U"ON1", U"ON2"}) {
+    state->VoiceMode = mode;
+    orvel::SoundEntries entries = orvel::ReadOutEntries(mode, U'3', text);
+    if (entries.empty() || entries.back() != 98) __builtin_trap();
+    for (int16_t entry : entries)
+      if (entry < 0 || entry > 100) __builtin_trap();
+    orvel::ReadOutResult(*state, frontend, text);
+  }
+  return 0;
+}
