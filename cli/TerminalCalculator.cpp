@@ -1,6 +1,8 @@
 #include "cli/TerminalCalculator.h"
 
 #include <charconv>
+#include <filesystem>
+#include <optional>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,7 +12,12 @@
 
 #include "engine/Engine.h"
 #include "engine/Text.h"
+#include "storage/DataFiles.h"
 #include "storage/FunctionCatalogue.h"
+#include "storage/Settings.h"
+#include "storage/SoundTable.h"
+#include "storage/StartProgram.h"
+#include "storage/WavePlayer.h"
 
 #ifndef ORVEL_VERSION
 #define ORVEL_VERSION "3.0.0"
@@ -30,15 +37,21 @@ constexpr const char* kUsage =
     "  --full-width      結果を全角文字で表示する\n"
     "  --define 関数式    計算の前に関数を定義する (例: \"F(X;Y)=X*Y+X\"; 何度でも指定可)\n"
     "  --value           書式の代わりに、値を元の倍精度数に戻る最短の10進数で表示する\n"
+    "  --data DIR        DIR の ORVEL.DT1〜DT3 を最初に読み込み、最後に書き戻す\n"
+    "  --speak           結果を音声で読み上げる\n"
+    "  --speak=list      読み上げる代わりに、結果の次の行に再生する音声ファイル名を表示する\n"
     "  --help            この説明を表示する\n"
     "  --version         版を表示する\n"
+    "表示形式・桁数・全角・角度は、オプションがなければ設定ファイル (ORVEL.INI) から読みます (書き込みはしません)。\n"
     "メッセージは標準エラーに1行ずつ出力されます。\n";
 
-// Messages to standard error, one line each; the rest of the panels and the
-// read-out have nothing to show on a terminal.
+enum class Speak { Off, Play, List };
+
+// Messages to standard error, one line each; the panels have nothing to show
+// on a terminal. The voice plays each wave file, or only notes its name.
 class TerminalFrontend : public Frontend {
  public:
-  explicit TerminalFrontend(std::FILE* err) : err_(err) {}
+  TerminalFrontend(std::FILE* err, Speak speak) : err_(err), speak_(speak) {}
 
   void ShowMessage(std::u32string_view text) override {
     std::u32string line;
@@ -60,20 +73,33 @@ class TerminalFrontend : public Frontend {
   void SetInputText(std::u32string_view text) override { input_.assign(text); }
   const std::u32string& Input() const { return input_; }
 
+  void PlaySound(std::u32string_view file) override {
+    if (speak_ == Speak::Play) PlayWaveFile(ToUtf8(file));
+    if (speak_ == Speak::List) played_.emplace_back(file);
+  }
+  // The names noted since the last call, and forgets them.
+  std::vector<std::u32string> TakePlayed() { return std::move(played_); }
+
  private:
   std::FILE* err_;
+  Speak speak_;
   std::u32string input_;
+  std::vector<std::u32string> played_;
 };
 
+// What the options set; settings not given here come from the user's
+// settings file.
 struct Options {
   std::vector<std::string> formulas;
   std::vector<std::string> definitions;
   bool batch = false;
-  bool degrees = false;
-  char displayMode = '3';
-  int digits = 15;
+  std::optional<bool> degrees;
+  std::optional<char> displayMode;
+  std::optional<int> digits;
   bool fullWidth = false;
   bool value = false;
+  std::string dataDirectory;
+  Speak speak = Speak::Off;
 };
 
 bool ReadNumber(const char* text, int low, int high, int& out) {
@@ -119,10 +145,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, int& 
     } else if (arg == "--digits") {
       const char* v = needValue("--digits");
       if (!v) return false;
-      if (!ReadNumber(v, 0, 15, options.digits)) {
+      int digits = 0;
+      if (!ReadNumber(v, 0, 15, digits)) {
         std::fprintf(err, "orvel: --digits は 0 から 15 です: %s\n", v);
         return false;
       }
+      options.digits = digits;
     } else if (arg == "--full-width") {
       options.fullWidth = true;
     } else if (arg == "--define") {
@@ -131,6 +159,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, int& 
       options.definitions.emplace_back(v);
     } else if (arg == "--value") {
       options.value = true;
+    } else if (arg == "--data") {
+      const char* v = needValue("--data");
+      if (!v) return false;
+      options.dataDirectory = v;
+    } else if (arg == "--speak") {
+      options.speak = Speak::Play;
+    } else if (arg == "--speak=list") {
+      options.speak = Speak::List;
     } else if (arg == "--help" || arg == "-h") {
       exitEarly = 0;
       return true;
@@ -146,20 +182,42 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, int& 
   return true;
 }
 
+// The data files --data reads at the start and writes back at the end.
+constexpr std::pair<int, const char*> kDataFiles[] = {
+    {kExpressionKind, "ORVEL.DT1"}, {kFunctionKind, "ORVEL.DT2"}, {kVariableKind, "ORVEL.DT3"}};
+
 class Session {
  public:
   Session(const Options& options, std::FILE* out, std::FILE* err)
-      : options_(options), out_(out), frontend_(err), state_(std::make_unique<CalculatorState>()) {
-    state_->AngleMode = options.degrees ? U"DEG" : U"RAD";
-    state_->DisplayMode = static_cast<char32_t>(options.displayMode);
-    state_->DigitCount = static_cast<int16_t>(options.digits);
-    state_->ResultWidth = options.fullWidth ? U'2' : U'1';
+      : options_(options), out_(out), frontend_(err, options.speak),
+        state_(std::make_unique<CalculatorState>()) {
+    // The user's settings where no option overrides them; never written.
+    StoredSettings stored = ReadStoredSettings(SettingsFile(SettingsFile::DefaultLocation()));
+    state_->AngleMode = options.degrees ? (*options.degrees ? U"DEG" : U"RAD") : stored.angleMode;
+    state_->DisplayMode = options.displayMode ? static_cast<char32_t>(*options.displayMode) : stored.displayMode;
+    state_->DigitCount = static_cast<int16_t>(options.digits ? *options.digits : stored.digitCount);
+    state_->ResultWidth = options.fullWidth ? U'2' : stored.resultWidth;
+    state_->VoiceMode = options.speak == Speak::Off ? U"OFF" : stored.voiceMode;
+    if (options.speak != Speak::Off) {
+      state_->SoundFolder = stored.soundPath;
+      LoadSoundTable(*state_, frontend_, FindDataFile("OSOUND.CSV"));
+    }
     LoadFunctionCatalogue(state_->Catalogue, frontend_, FindDataFile("ORVEL.CSV"));
+    if (!options.dataDirectory.empty()) {
+      // As start-up reads them: quietly, a missing file passed over.
+      state_->QuietFlag = 1;
+      for (auto [kind, name] : kDataFiles) {
+        state_->CurrentKind = static_cast<int16_t>(kind);
+        ReadDataFile(*state_, frontend_, DataPath(name));
+      }
+      state_->QuietFlag = 0;
+    }
     for (const std::string& definition : options.definitions) {
       state_->CalcMode = 3;
       DispatchInput(*state_, frontend_, FromUtf8(definition));
     }
     state_->CalcMode = 1;
+    frontend_.TakePlayed();
   }
 
   void Handle(std::string_view line) {
@@ -173,11 +231,28 @@ class Session {
         WriteLine(ToUtf8(frontend_.Input()));
         break;
       default:
-        break;
+        return;
     }
+    if (options_.speak == Speak::List) WritePlayed();
+  }
+
+  // Writes the data files back; false when one of them could not be written.
+  bool Finish() {
+    if (options_.dataDirectory.empty()) return true;
+    bool written = true;
+    state_->QuietFlag = 1;
+    for (auto [kind, name] : kDataFiles) {
+      state_->CurrentKind = static_cast<int16_t>(kind);
+      written = WriteDataFile(*state_, frontend_, DataPath(name)) && written;
+    }
+    state_->QuietFlag = 0;
+    return written;
   }
 
  private:
+  std::u32string DataPath(const char* name) const {
+    return FromUtf8((std::filesystem::path(options_.dataDirectory) / name).string());
+  }
   void WriteLine(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fputc('\n', out_);
@@ -186,6 +261,18 @@ class Session {
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v);
     WriteLine(std::string_view(buffer, static_cast<size_t>(end - buffer)));
+  }
+  // The wave files of the read-out, named as the sound table names them:
+  // relative to the folder of the wave files when they lie in it.
+  void WritePlayed() {
+    std::u32string folder = state_->SoundFolder;
+    if (!folder.empty() && folder.back() != U'/') folder.push_back(U'/');
+    std::u32string names;
+    for (const std::u32string& file : frontend_.TakePlayed()) {
+      if (!names.empty()) names.push_back(U' ');
+      names += (!folder.empty() && file.starts_with(folder)) ? file.substr(folder.size()) : file;
+    }
+    WriteLine(ToUtf8(names));
   }
 
   const Options& options_;
@@ -240,8 +327,9 @@ int RunTerminalCalculator(int argc, char** argv, std::FILE* in, std::FILE* out, 
   Session session(options, out, err);
   for (const std::string& formula : options.formulas) session.Handle(formula);
   if (options.batch) RunBatch(session, in, out);
+  bool saved = session.Finish();
   std::fflush(out);
-  return 0;
+  return saved ? 0 : 1;
 }
 
 }  // namespace orvel

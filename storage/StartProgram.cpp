@@ -33,27 +33,39 @@ std::u32string DigitCountCaption(int digitCount) {
   return caption;
 }
 
-void StartProgram(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
-  state.DisplayMode = FirstCharacter(settings.Read(kParameters, U"DISFORM", U"3", 1));
-  state.AngleMode = settings.Read(kParameters, U"DEGRAD", U"RAD", 3);
-  state.KeyboardMode = settings.Read(kParameters, U"MOUSEKEY", U"ON", 3);
-
+StoredSettings ReadStoredSettings(const SettingsFile& settings) {
+  StoredSettings stored;
+  stored.displayMode = FirstCharacter(settings.Read(kParameters, U"DISFORM", U"3", 1));
+  stored.angleMode = settings.Read(kParameters, U"DEGRAD", U"RAD", 3);
+  stored.keyboardMode = settings.Read(kParameters, U"MOUSEKEY", U"ON", 3);
   // A hand-edited file may hold any number here; the display commands work
   // within 0 to 15, so the count is brought into that range.
   double digits = std::nearbyint(NumberValueOfText(settings.Read(kParameters, U"KETA", U"15", 2)));
-  state.DigitCount = static_cast<int16_t>(std::clamp(digits, 0.0, 15.0));
+  stored.digitCount = static_cast<int16_t>(std::clamp(digits, 0.0, 15.0));
+  stored.resultWidth = FirstCharacter(settings.Read(kParameters, U"SIZE", U"1", 1));
+  stored.windowPosition = settings.Read(kParameters, U"WINPOSITION", U"TOP", 3);
+  stored.voiceMode = settings.Read(kSound, U"SOUND_SW", U"ON1", 3);
+  stored.soundPath = settings.Read(kSound, U"SPATH", U"", 63);
+  return stored;
+}
+
+void StartProgram(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
+  StoredSettings stored = ReadStoredSettings(settings);
+  state.DisplayMode = stored.displayMode;
+  state.AngleMode = stored.angleMode;
+  state.KeyboardMode = stored.keyboardMode;
+  state.DigitCount = stored.digitCount;
   // The first touch of the main window: its load handler sees the settings
-  // read so far and none of those below.
+  // taken so far and none of those below.
   frontend.ShowDigitCountLabel(DigitCountCaption(state.DigitCount));
 
-  state.ResultWidth = FirstCharacter(settings.Read(kParameters, U"SIZE", U"1", 1));
+  state.ResultWidth = stored.resultWidth;
   frontend.ShowWidthButtonCaption(state.ResultWidth == U'2' ? U"全(&[&ﾟ)" : U"半(&[&ﾟ)");
 
-  state.WindowPosition = settings.Read(kParameters, U"WINPOSITION", U"TOP", 3);
+  state.WindowPosition = stored.windowPosition;
 
-  state.VoiceMode = settings.Read(kSound, U"SOUND_SW", U"ON1", 3);
-  std::u32string soundPath = settings.Read(kSound, U"SPATH", U"", 63);
-  if (!soundPath.empty()) state.SoundFolder = soundPath;
+  state.VoiceMode = stored.voiceMode;
+  if (!stored.soundPath.empty()) state.SoundFolder = stored.soundPath;
   ShowVoiceIndicator(state, frontend);
 
   state.CalcMode = 1;

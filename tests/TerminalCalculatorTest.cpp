@@ -24,13 +24,15 @@ std::string Slurp(const std::filesystem::path& p) {
 }
 
 // Runs the program from a directory without data files, so that it must find
-// its catalogue by itself.
-ProgramRun Orvel(const std::string& arguments, const std::string& input = "") {
+// its catalogue by itself, with the settings file `settings` (none by default,
+// so that the user's own settings never reach the tests).
+ProgramRun Orvel(const std::string& arguments, const std::string& input = "",
+                 const std::string& settings = "/nonexistent/ORVEL.INI") {
   auto dir = std::filesystem::temp_directory_path() / ("orvel-cli-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "in") << input;
-  std::string command = "cd '" + dir.string() + "' && '" ORVEL_BINARY "' " + arguments +
-                        " <in >out 2>err";
+  std::string command = "cd '" + dir.string() + "' && ORVEL_INI='" + settings + "' '" ORVEL_BINARY "' " +
+                        arguments + " <in >out 2>err";
   ProgramRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -78,4 +80,69 @@ TEST(TerminalCalculator, BadOptionsGiveUsageAndStatusTwo) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--batch"), std::string::npos);
   EXPECT_EQ(Orvel("--version").out.rfind("ORVEL ", 0), 0u);
+}
+
+namespace {
+
+struct TempFolder {
+  std::filesystem::path path;
+  TempFolder() : path(std::filesystem::temp_directory_path() / ("orvel-cli-data-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path); }
+  std::string operator/(const char* name) const { return (path / name).string(); }
+};
+
+}  // namespace
+
+TEST(TerminalCalculator, StartsFromTheUsersSettingsAndNeverWritesThem) {
+  TempFolder folder;
+  const std::string ini = folder / "ORVEL.INI";
+  const std::string text = "[PARAMATER]\r\nDISFORM=2\r\nKETA=3\r\nDEGRAD=DEGREES\r\nSIZE=2\r\n";
+  std::ofstream(ini, std::ios::binary) << text;
+  EXPECT_EQ(Orvel("-e 'SIN(30)/3'", "", ini).out, "０．１６７\n");
+  // Options override the settings.
+  EXPECT_EQ(Orvel("--rad --display 3 --digits 1 -e 'ATAN(1)*4000'", "", ini).out, "３，１４１．６\n");
+  EXPECT_EQ(Slurp(ini), text);
+}
+
+TEST(TerminalCalculator, DataFilesAreReadAtTheStartAndWrittenBackAtTheEnd) {
+  TempFolder folder;
+  const std::string data = "--data '" + folder.path.string() + "' ";
+  ProgramRun first = Orvel(data + "--define 'F(X)=X*2' -e 'X=5' -e '$A=1+2' -e 'F(3)'");
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(Slurp(folder / "ORVEL.DT2"), "F(X)=X*2\r\n");
+  EXPECT_EQ(Slurp(folder / "ORVEL.DT3"), "EN= 2.71828182845905\r\nPI= 3.14159265358979\r\nX= 5\r\n$A=1+2\r\n");
+  ProgramRun second = Orvel(data + "-e 'F(X)+$A'");
+  EXPECT_EQ(second.out, "13.\n");
+  // The history now holds both runs' lines, in CP932: "＝" is 0x81 0x81.
+  EXPECT_EQ(Slurp(folder / "ORVEL.DT1"),
+            "X=5 \x81\x81 5.\r\nF(3) \x81\x81 6.\r\nF(X)+$A \x81\x81 13.\r\n");
+}
+
+TEST(TerminalCalculator, AFailedSaveIsReportedWithStatusOne) {
+  TempFolder folder;
+  std::ofstream(folder / "file") << "not a folder";
+  ProgramRun run = Orvel("--data '" + (folder / "file") + "' -e 1");
+  EXPECT_EQ(run.out, "1.\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("ORVEL.DT1"), std::string::npos);
+}
+
+TEST(TerminalCalculator, SpeakListNamesTheWaveFilesOfEachResult) {
+  ProgramRun run = Orvel("--speak=list -e 123456.05 -e '$A=1' -e -1 --display 2", "");
+  EXPECT_EQ(run.out,
+            "123456.05\n"
+            "voice/10.wav voice/2.wav voice/1e4.wav voice/3000.wav voice/4.wav voice/100.wav voice/5.wav "
+            "voice/10.wav voice/6.wav voice/point.wav voice/0.wav voice/5.wav voice/end.wav\n"
+            "\n"
+            "voice/10.wav voice/2.wav voice/1e4.wav voice/3000.wav voice/4.wav voice/100.wav voice/5.wav "
+            "voice/10.wav voice/6.wav voice/point.wav voice/0.wav voice/5.wav voice/end.wav\n"
+            "-1.\n"
+            "voice/minus.wav voice/1.wav voice/end.wav\n");
+  const std::string ini = "/tmp/orvel-cli-voice-off.ini";
+  std::ofstream(ini) << "[SOUND]\nSOUND_SW=OFF\n";
+  EXPECT_EQ(Orvel("--speak=list -e 7", "", ini).out, "7.\n\n");
+  std::filesystem::remove(ini);
 }
