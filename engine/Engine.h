@@ -68,7 +68,18 @@ void ShowUserFunctions(CalculatorState& state, Frontend& frontend, FunctionPanel
 // The prefixes of the messages of the stages.
 inline constexpr std::u32string_view kFormulaError = U"?? 計算式が不正 ?? ";
 inline constexpr std::u32string_view kDefinitionError = U"?? 関数式が不正 ?? ";
-void ShowFormulaMessage(Frontend& frontend, std::u32string_view detail);  // CR LF
-void ShowEvaluatorMessage(Frontend& frontend, std::u32string_view detail);  // two LF
+// A stage's message: its prefix, the line break the stage uses and the detail.
+void ShowStageMessage(Frontend& frontend, std::u32string_view prefix, std::u32string_view lineBreak,
+                      std::u32string_view detail);
+inline void ShowFormulaMessage(Frontend& frontend, std::u32string_view detail) {
+  ShowStageMessage(frontend, kFormulaError, U"\r\n", detail);
+}
+// The evaluator's messages are separated by two line feeds.
+inline void ShowEvaluatorMessage(Frontend& frontend, std::u32string_view detail) {
+  ShowStageMessage(frontend, kFormulaError, U"\n\n", detail);
+}
+inline void ShowDefinitionMessage(Frontend& frontend, std::u32string_view detail) {
+  ShowStageMessage(frontend, kDefinitionError, U"\r\n", detail);
+}
 
 }  // namespace orvel

@@ -27,9 +27,6 @@ constexpr std::u32string_view kEraTable =
 constexpr std::u32string_view kStackOverflow = U"計算式が複雑すぎます（スタックあふれ）";
 constexpr std::u32string_view kNoOperand = U"演算の対象がありません";
 
-bool IsOpening(char32_t c) { return c == U'(' || c == U'[' || c == U'{' || c == U'｢' || c == U'<'; }
-bool IsClosing(char32_t c) { return c == U')' || c == U']' || c == U'}' || c == U'｣' || c == U'>'; }
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 class Level {
  public:
@@ -370,13 +367,13 @@ double Level::Run() {
       if (previous_ != Kind::Operand) Message(U" 引数区切り " + std::u32string(token) + U" がおかしい");
       EndSegment();
       StartSegment();
-    } else if (token.size() == 1 && IsOpening(first)) {
+    } else if (token.size() == 1 && IsOpeningBracket(first)) {
       double v = Level(state_, frontend_, LevelMode::Normal,
                        OperandBase() + static_cast<size_t>(depth_)).Run();
       operand_ = v;
       Apply(v);
       previous_ = Kind::Operand;
-    } else if (token.size() == 1 && IsClosing(first)) {
+    } else if (token.size() == 1 && IsClosingBracket(first)) {
       // The exponent level gives the bracket back so that the enclosing
       // level ends at it too.
       if (mode_ == LevelMode::Exponent) GiveBack();
@@ -398,13 +395,6 @@ double Level::Run() {
 }
 
 }  // namespace
-
-void ShowEvaluatorMessage(Frontend& frontend, std::u32string_view detail) {
-  std::u32string text(kFormulaError);
-  text += U"\n\n";
-  text += detail;
-  frontend.ShowMessage(text);
-}
 
 double Evaluate(CalculatorState& state, Frontend& frontend, LevelMode mode) {
   if (state.EvaluationArena.size() < kArenaSize) state.EvaluationArena.assign(kArenaSize, 0.0);

@@ -8,8 +8,6 @@ namespace orvel {
 
 namespace {
 
-bool IsOpening(char32_t c) { return c == U'(' || c == U'[' || c == U'{' || c == U'｢' || c == U'<'; }
-bool IsClosing(char32_t c) { return c == U')' || c == U']' || c == U'}' || c == U'｣' || c == U'>'; }
 
 // Characters that end a "$" name before they go to the output.
 bool EndsStringName(char32_t c) {
@@ -18,7 +16,7 @@ bool EndsStringName(char32_t c) {
     case U'%': case U'&': case U'"': case U';': case U'|':
       return true;
     default:
-      return IsOpening(c) || IsClosing(c);
+      return IsOpeningBracket(c) || IsClosingBracket(c);
   }
 }
 
@@ -69,6 +67,15 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
     switch (c) {
       case U' ':
         continue;
+      case U';': case U'|':
+        // At the call's own depth a separator ends one argument; elsewhere
+        // it is an operator like the others.
+        if (callOpen && depth == callDepth) {
+          arguments.push_back(Expand(word, nesting + 1));
+          word.clear();
+          continue;
+        }
+        [[fallthrough]];
       case U'+': case U'-': case U'*': case U'/': case U'^': case U'\\': case U'%':
       case U':': case U'=':
         if (callOpen) {
@@ -79,22 +86,10 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
           word.clear();
         }
         continue;
-      case U';': case U'|':
-        if (callOpen && depth == callDepth) {
-          arguments.push_back(Expand(word, nesting + 1));
-          word.clear();
-        } else if (callOpen) {
-          word.push_back(c);
-        } else {
-          Append(out, word);
-          Append(out, std::u32string_view(&text[i], 1));
-          word.clear();
-        }
-        continue;
       default:
         break;
     }
-    if (IsOpening(c)) {
+    if (IsOpeningBracket(c)) {
       ++depth;
       if (callOpen) {
         word.push_back(c);
@@ -118,7 +113,7 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
         Append(out, std::u32string_view(&text[i], 1));
       }
       word.clear();
-    } else if (IsClosing(c)) {
+    } else if (IsClosingBracket(c)) {
       --depth;
       if (callOpen && callDepth == depth + 1) {
         arguments.push_back(Expand(word, nesting + 1));
@@ -143,9 +138,10 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
 
 }  // namespace
 
-void ShowFormulaMessage(Frontend& frontend, std::u32string_view detail) {
-  std::u32string text(kFormulaError);
-  text += U"\r\n";
+void ShowStageMessage(Frontend& frontend, std::u32string_view prefix, std::u32string_view lineBreak,
+                      std::u32string_view detail) {
+  std::u32string text(prefix);
+  text += lineBreak;
   text += detail;
   frontend.ShowMessage(text);
 }
@@ -236,8 +232,8 @@ std::u32string InsertFunctionBody(const CalculatorState& state, int slot,
   std::vector<std::u32string> parameters;
   std::u32string collected;
   for (char32_t c : parameterPart) {
-    if (IsOpening(c)) continue;
-    if (c == U';' || c == U'|' || IsClosing(c)) {
+    if (IsOpeningBracket(c)) continue;
+    if (c == U';' || c == U'|' || IsClosingBracket(c)) {
       parameters.push_back(collected);
       collected.clear();
     } else {
@@ -263,11 +259,11 @@ std::u32string InsertFunctionBody(const CalculatorState& state, int slot,
   };
   for (char32_t c : body) {
     c = ToCapital(c);
-    if (IsOpening(c)) {
+    if (IsOpeningBracket(c)) {
       out += word;  // a name before a bracket is a function, never a parameter
       word.clear();
       out.push_back(c);
-    } else if (IsClosing(c) || c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'^' ||
+    } else if (IsClosingBracket(c) || c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'^' ||
                c == U'\\' || c == U'%' || c == U':' || c == U';' || c == U'|') {
       flushWord();
       out.push_back(c);

@@ -5,9 +5,6 @@ namespace orvel {
 
 namespace {
 
-bool IsOpening(char32_t c) { return c == U'(' || c == U'[' || c == U'{' || c == U'｢' || c == U'<'; }
-bool IsClosing(char32_t c) { return c == U')' || c == U']' || c == U'}' || c == U'｣' || c == U'>'; }
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 enum class Marker { None, Time, Ampersand, EraDate };
 
@@ -107,10 +104,10 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
       default:
         break;
     }
-    if (IsOpening(c)) {
+    if (IsOpeningBracket(c)) {
       ++opening;
       makeToken(i, 1);
-    } else if (IsClosing(c)) {
+    } else if (IsClosingBracket(c)) {
       if (++closing > opening) ShowFormulaMessage(frontend, U" (）カッコの対が正しくありません");
       makeToken(i, 1);
     } else if (c == U'M' && i + 2 < text.size() && text[i + 1] == U'O' && text[i + 2] == U'D') {

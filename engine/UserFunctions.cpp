@@ -5,8 +5,6 @@ namespace orvel {
 
 namespace {
 
-bool IsOpening(char32_t c) { return c == U'(' || c == U'[' || c == U'{' || c == U'｢' || c == U'<'; }
-bool IsClosing(char32_t c) { return c == U')' || c == U']' || c == U'}' || c == U'｣' || c == U'>'; }
 
 // The head identifies a function: its text up to and including the first "(".
 // A definition without "(" has no head; it is kept as its own entry and
@@ -25,13 +23,6 @@ int FindByHead(const CalculatorState& state, std::u32string_view definition) {
       return slot;
   }
   return 0;
-}
-
-void ShowDefinitionMessage(Frontend& frontend, std::u32string_view detail) {
-  std::u32string text(kDefinitionError);
-  text += U"\r\n";
-  text += detail;
-  frontend.ShowMessage(text);
 }
 
 }  // namespace
@@ -60,10 +51,10 @@ void DefineUserFunction(CalculatorState& state, Frontend& frontend, std::u32stri
   int opening = 0, closing = 0;
   bool passedEquals = false;
   for (char32_t& c : first) {
-    if (IsOpening(c)) {
+    if (IsOpeningBracket(c)) {
       c = U'(';
       ++opening;
-    } else if (IsClosing(c)) {
+    } else if (IsClosingBracket(c)) {
       c = U')';
       if (++closing > opening) complain(U" カッコの対が正しくない");
     } else if (c == U'=') {
