@@ -8,7 +8,6 @@ namespace orvel {
 
 namespace {
 
-
 // Characters that end a "$" name before they go to the output.
 bool EndsStringName(char32_t c) {
   switch (c) {

@@ -5,7 +5,6 @@ namespace orvel {
 
 namespace {
 
-
 enum class Marker { None, Time, Ampersand, EraDate };
 
 struct TokenWriter {

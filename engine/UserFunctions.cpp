@@ -5,7 +5,6 @@ namespace orvel {
 
 namespace {
 
-
 // The head identifies a function: its text up to and including the first "(".
 // A definition without "(" has no head; it is kept as its own entry and
 // known by its whole text.
