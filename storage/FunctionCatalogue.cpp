@@ -8,6 +8,7 @@
 
 #include "engine/Text.h"
 #include "storage/CodePage.h"
+#include "storage/LineReader.h"
 
 #ifndef ORVEL_DATA_DIR
 #define ORVEL_DATA_DIR "data"
@@ -99,12 +100,9 @@ void LoadFunctionCatalogueText(FunctionCatalogue& catalogue, Frontend& frontend,
   catalogue.count = 0;
   std::u32string reference;
   bool reportedFull = false;
-  size_t position = 0;
-  while (position < bytes.size()) {
-    size_t end = bytes.find('\n', position);
-    std::string_view raw = bytes.substr(position, end == std::string_view::npos ? end : end - position);
-    position = end == std::string_view::npos ? bytes.size() : end + 1;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  LineReader lines(bytes);
+  std::string_view raw;
+  while (lines.Next(raw)) {
     if (raw.empty()) break;  // an empty line ends the catalogue
     std::u32string line = DecodeCp932(raw);
     LoadLine(catalogue, frontend, line, reference, reportedFull);
