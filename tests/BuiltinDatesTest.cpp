@@ -2,47 +2,18 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <optional>
-#include <string>
 
+#include "BuiltinCallFixture.h"
 #include "builtins/BuiltinCall.h"
+#include "engine/Text.h"
 
-using orvel::BuiltinError;
 using orvel::BuiltinErrorKind;
+using orvel::ToUtf8;
+using orvel::testing::BuiltinOutcome;
+using orvel::testing::BuiltinValue;
+using orvel::testing::CallBuiltin;
 
 namespace {
-
-std::string Narrow(std::u32string_view name) { return std::string(name.begin(), name.end()); }
-
-// One call through the library's entry point in radian mode; the value
-// handed in is the last argument.
-struct Outcome {
-  double value = 0;
-  std::optional<BuiltinErrorKind> error;
-};
-
-Outcome Call(std::u32string_view name, std::initializer_list<double> arguments) {
-  orvel::ArgumentTable table;
-  int count = 0;
-  for (double a : arguments) table.cell[++count] = a;
-  table.count = static_cast<int16_t>(count);
-  double value = count > 0 ? table.cell[count] : 0;
-  orvel::StatisticsTable statistics;
-  orvel::RandomGenerator random;
-  Outcome outcome;
-  try {
-    outcome.value = orvel::EvaluateBuiltin(name, value, table, 1.0, 1.0, statistics, random);
-  } catch (const BuiltinError& e) {
-    outcome.error = e.kind;
-  }
-  return outcome;
-}
-
-double Value(std::u32string_view name, std::initializer_list<double> arguments) {
-  Outcome o = Call(name, arguments);
-  EXPECT_FALSE(o.error.has_value()) << Narrow(name) << " failed with kind " << static_cast<int>(*o.error);
-  return o.value;
-}
 
 // Serial of a calendar date and time, from the counts below.
 constexpr double kNov3_1996 = 35372;  // 3 November 1996
@@ -77,8 +48,8 @@ TEST(DatesExamples, GiveTheDocumentedResults) {
       {U"TIME", {13, 30, 15}, 0.5626736111111111},
       {U"TIMES", {120000, 133000}, 0.0625},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(Value(c.name, c.args), c.expected) << Narrow(c.name);
-  EXPECT_EQ(Call(U"TIME", {25, 0, 0}).error, BuiltinErrorKind::TypeMismatch);
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(BuiltinValue(c.name, c.args), c.expected) << ToUtf8(c.name);
+  EXPECT_EQ(CallBuiltin(U"TIME", {25, 0, 0}).error, BuiltinErrorKind::TypeMismatch);
 }
 
 // Expected serials computed with python3 datetime: the month carried by
@@ -96,10 +67,10 @@ TEST(DatesFromParts, CarryMonthsAndDaysLikeTheCalendar) {
       {5000, 7, 15, 1132449}, {1, 1, 1, 36892},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Value(U"DATE", {c.y, c.m, c.d}), c.serial) << c.y << "/" << c.m << "/" << c.d;
+    EXPECT_EQ(BuiltinValue(U"DATE", {c.y, c.m, c.d}), c.serial) << c.y << "/" << c.m << "/" << c.d;
     double numeric = c.y * 10000 + c.m * 100 + c.d;
     if (c.m >= 1 && c.m <= 12 && c.d >= 1 && c.d <= 31) {
-      EXPECT_EQ(Value(U"DATES", {numeric}), c.serial) << numeric;
+      EXPECT_EQ(BuiltinValue(U"DATES", {numeric}), c.serial) << numeric;
     }
   }
 }
@@ -126,21 +97,21 @@ TEST(DatesFromParts, FailOutsideTheYears100To9999AndThe16BitRange) {
       {U"HOUR", {-657435}, BuiltinErrorKind::Overflow},
       {U"DATEDIFFS", {5, 0, 1e300}, BuiltinErrorKind::Overflow},
   };
-  for (const Case& c : cases) EXPECT_EQ(Call(c.name, c.args).error, c.kind) << Narrow(c.name);
+  for (const Case& c : cases) EXPECT_EQ(CallBuiltin(c.name, c.args).error, c.kind) << ToUtf8(c.name);
 }
 
 // Before 30 December 1899 the serial keeps its day negative and its time of
 // day a positive fraction (-1.25 is 29 December 1899 at 6:00), so the
 // parts of a date built from its time still read back.
 TEST(DatesBeforeDayZero, KeepTheTimeOfDayAfterTheNegativeDay) {
-  EXPECT_EQ(Value(U"DATE", {1899, 12, 29.25}), -1.25);
-  EXPECT_EQ(Value(U"DATES", {18991229.25}), -1.25);
-  EXPECT_EQ(Value(U"DAY", {-1.25}), 29);
-  EXPECT_EQ(Value(U"HOUR", {-1.25}), 6);
-  EXPECT_EQ(Value(U"HOUR", {-0.25}), 6);  // 30 December 1899, as 0.25
-  EXPECT_EQ(Value(U"DAYS", {18991229.75, 19000101}), 2.25);
-  EXPECT_EQ(Value(U"DATEADDS", {8, -18, 0.5}), -1.75);  // 29 December 1899, 18:00
-  EXPECT_EQ(Value(U"DATEDIFFS", {8, -1.75, 0.5}), 18);
+  EXPECT_EQ(BuiltinValue(U"DATE", {1899, 12, 29.25}), -1.25);
+  EXPECT_EQ(BuiltinValue(U"DATES", {18991229.25}), -1.25);
+  EXPECT_EQ(BuiltinValue(U"DAY", {-1.25}), 29);
+  EXPECT_EQ(BuiltinValue(U"HOUR", {-1.25}), 6);
+  EXPECT_EQ(BuiltinValue(U"HOUR", {-0.25}), 6);  // 30 December 1899, as 0.25
+  EXPECT_EQ(BuiltinValue(U"DAYS", {18991229.75, 19000101}), 2.25);
+  EXPECT_EQ(BuiltinValue(U"DATEADDS", {8, -18, 0.5}), -1.75);  // 29 December 1899, 18:00
+  EXPECT_EQ(BuiltinValue(U"DATEDIFFS", {8, -1.75, 0.5}), 18);
 }
 
 // Expected values from python3 datetime: months moved by divmod and the
@@ -170,11 +141,11 @@ TEST(DatesIntervals, AddMovesMonthsAndKeepsTheTimeOfDay) {
       {1, -96, 35372.5, 308.5},
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(Value(U"DATEADDS", {c.code, c.count, c.serial}), c.expected, 1e-9)
+    EXPECT_NEAR(BuiltinValue(U"DATEADDS", {c.code, c.count, c.serial}), c.expected, 1e-9)
         << c.code << " " << c.count << " " << c.serial;
   // The number of intervals goes to the nearest whole number.
-  EXPECT_EQ(Value(U"DATEADDS", {5, 1.6, kNov3_1996}), kNov3_1996 + 2);
-  EXPECT_EQ(Value(U"DATEADDS", {5, 2.5, kNov3_1996}), kNov3_1996 + 2);
+  EXPECT_EQ(BuiltinValue(U"DATEADDS", {5, 1.6, kNov3_1996}), kNov3_1996 + 2);
+  EXPECT_EQ(BuiltinValue(U"DATEADDS", {5, 2.5, kNov3_1996}), kNov3_1996 + 2);
 }
 
 // Expected values from python3 datetime: both dates read to the second,
@@ -207,7 +178,7 @@ TEST(DatesIntervals, DifferenceCountsTheBoundariesCrossed) {
       {11, 35372.0, 35424.0, 0, 52},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Value(U"DATEDIFFS", {c.code, c.from, c.to, c.firstDay, 0}), c.expected)
+    EXPECT_EQ(BuiltinValue(U"DATEDIFFS", {c.code, c.from, c.to, c.firstDay, 0}), c.expected)
         << c.code << " " << c.from << " " << c.to;
 }
 
@@ -236,7 +207,7 @@ TEST(DatesIntervals, PartReadsTheSelectedField) {
       {12, 35372.0, 0, 0, 3},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Value(U"DATEPARTS", {c.code, c.serial, c.firstDay, c.firstWeek}), c.expected)
+    EXPECT_EQ(BuiltinValue(U"DATEPARTS", {c.code, c.serial, c.firstDay, c.firstWeek}), c.expected)
         << c.code << " " << c.serial << " " << c.firstDay << " " << c.firstWeek;
 }
 
@@ -249,18 +220,18 @@ TEST(DatesIntervals, MondayAndFourDaysGiveTheIsoWeek) {
       {20041231, 53}, {20050102, 53}, {20081229, 1},  {20091231, 53}, {20100103, 53},
       {20151231, 53}, {20160103, 53}, {20261231, 53}, {20270101, 53}, {19961103, 44},
   };
-  for (const Case& c : cases) EXPECT_EQ(Value(U"DATEPART", {7, c.date, 2, 2}), c.week) << c.date;
+  for (const Case& c : cases) EXPECT_EQ(BuiltinValue(U"DATEPART", {7, c.date, 2, 2}), c.week) << c.date;
 }
 
 TEST(DatesIntervals, RejectUnknownWeekSettings) {
-  EXPECT_EQ(Call(U"DATEPART", {6, 19961103, 8, 0}).error, BuiltinErrorKind::InvalidArgument);
-  EXPECT_EQ(Call(U"DATEPART", {7, 19961103, 1, 4}).error, BuiltinErrorKind::InvalidArgument);
-  EXPECT_EQ(Call(U"DATEDIFF", {7, 19961103, 19961201, -1}).error, BuiltinErrorKind::InvalidArgument);
-  EXPECT_EQ(Call(U"DATEDIFFS", {7, 1, 2, 0, 9}).error, BuiltinErrorKind::InvalidArgument);
+  EXPECT_EQ(CallBuiltin(U"DATEPART", {6, 19961103, 8, 0}).error, BuiltinErrorKind::InvalidArgument);
+  EXPECT_EQ(CallBuiltin(U"DATEPART", {7, 19961103, 1, 4}).error, BuiltinErrorKind::InvalidArgument);
+  EXPECT_EQ(CallBuiltin(U"DATEDIFF", {7, 19961103, 19961201, -1}).error, BuiltinErrorKind::InvalidArgument);
+  EXPECT_EQ(CallBuiltin(U"DATEDIFFS", {7, 1, 2, 0, 9}).error, BuiltinErrorKind::InvalidArgument);
 }
 
 TEST(DatesParts, ReadASerialToTheNearestSecond) {
-  double time = Value(U"TIME", {13, 30, 15});
+  double time = BuiltinValue(U"TIME", {13, 30, 15});
   double serial = kNov3_1996 + time;
   struct Case {
     std::u32string_view name;
@@ -269,23 +240,23 @@ TEST(DatesParts, ReadASerialToTheNearestSecond) {
       {U"YEAR", 1996}, {U"MONTH", 11}, {U"DAY", 3}, {U"WEEKDAY", 1},
       {U"HOUR", 13},   {U"MINUTE", 30}, {U"SECOND", 15},
   };
-  for (const Case& c : cases) EXPECT_EQ(Value(c.name, {serial}), c.expected) << Narrow(c.name);
+  for (const Case& c : cases) EXPECT_EQ(BuiltinValue(c.name, {serial}), c.expected) << ToUtf8(c.name);
   // Half a second before midnight already reads as the next day.
   double late = kNov3_1996 + 1 - 0.4 * kOneSecond;
-  EXPECT_EQ(Value(U"DAY", {late}), 4);
-  EXPECT_EQ(Value(U"HOUR", {late}), 0);
-  EXPECT_EQ(Value(U"WEEKDAY", {late}), 2);
+  EXPECT_EQ(BuiltinValue(U"DAY", {late}), 4);
+  EXPECT_EQ(BuiltinValue(U"HOUR", {late}), 0);
+  EXPECT_EQ(BuiltinValue(U"WEEKDAY", {late}), 2);
   // Single-value functions take the last argument.
-  EXPECT_EQ(Value(U"YEAR", {1, 35431}), 1997);
+  EXPECT_EQ(BuiltinValue(U"YEAR", {1, 35431}), 1997);
 }
 
 TEST(DatesTimeOfDay, ReadsWholeHoursAndMinutesAndSecondsWithAFraction) {
-  EXPECT_DOUBLE_EQ(Value(U"TIMET", {6, 30, 0}), 6.5);
-  EXPECT_DOUBLE_EQ(Value(U"TIME", {0, 0, 59.5}), 59.5 / 86400);
-  EXPECT_DOUBLE_EQ(Value(U"TIME", {23, 59, 59}), 86399.0 / 86400);
-  EXPECT_DOUBLE_EQ(Value(U"TIMEVALUE", {235959.9}), 86399.0 / 86400);  // the fraction is dropped
-  EXPECT_DOUBLE_EQ(Value(U"TIMEVALUE", {5960}), 3600.0 / 86400);        // 0:59:60 carries twice
-  EXPECT_DOUBLE_EQ(Value(U"TIMES", {133000, 120000}), -0.0625);
+  EXPECT_DOUBLE_EQ(BuiltinValue(U"TIMET", {6, 30, 0}), 6.5);
+  EXPECT_DOUBLE_EQ(BuiltinValue(U"TIME", {0, 0, 59.5}), 59.5 / 86400);
+  EXPECT_DOUBLE_EQ(BuiltinValue(U"TIME", {23, 59, 59}), 86399.0 / 86400);
+  EXPECT_DOUBLE_EQ(BuiltinValue(U"TIMEVALUE", {235959.9}), 86399.0 / 86400);  // the fraction is dropped
+  EXPECT_DOUBLE_EQ(BuiltinValue(U"TIMEVALUE", {5960}), 3600.0 / 86400);        // 0:59:60 carries twice
+  EXPECT_DOUBLE_EQ(BuiltinValue(U"TIMES", {133000, 120000}), -0.0625);
   struct Case {
     std::u32string_view name;
     std::initializer_list<double> args;
@@ -296,7 +267,7 @@ TEST(DatesTimeOfDay, ReadsWholeHoursAndMinutesAndSecondsWithAFraction) {
       {U"TIMEVALUET", {1e300}}, {U"TIMES", {0, 250000}},
   };
   for (const Case& c : mismatches)
-    EXPECT_EQ(Call(c.name, c.args).error, BuiltinErrorKind::TypeMismatch) << Narrow(c.name);
+    EXPECT_EQ(CallBuiltin(c.name, c.args).error, BuiltinErrorKind::TypeMismatch) << ToUtf8(c.name);
 }
 
 // Ages computed with python3 datetime: completed years, then the days from
@@ -314,22 +285,22 @@ TEST(DatesYears, CountCompletedYearsAndTheDaysSinceTheAnniversary) {
   };
   for (const Case& c : cases) {
     double expected = c.years + c.days / 365;
-    EXPECT_DOUBLE_EQ(Value(U"YEARSC", {c.a, c.b}), expected) << c.a;
-    EXPECT_DOUBLE_EQ(Value(U"YEARC", {c.serialA, c.serialB}), expected) << c.serialA;
-    EXPECT_EQ(Value(U"DAYSC", {c.a, c.b}), c.days) << c.a;
+    EXPECT_DOUBLE_EQ(BuiltinValue(U"YEARSC", {c.a, c.b}), expected) << c.a;
+    EXPECT_DOUBLE_EQ(BuiltinValue(U"YEARC", {c.serialA, c.serialB}), expected) << c.serialA;
+    EXPECT_EQ(BuiltinValue(U"DAYSC", {c.a, c.b}), c.days) << c.a;
   }
   // Backwards: minus the days to the next anniversary, and the years so far.
-  EXPECT_EQ(Value(U"DAYSC", {19961110, 19961103}), -7);
-  EXPECT_EQ(Value(U"DAYSC", {19601103, 19591110}), -359);
-  EXPECT_DOUBLE_EQ(Value(U"YEARSC", {19961103, 19601110}), -35 - 359.0 / 365);
-  EXPECT_DOUBLE_EQ(Value(U"YEARC", {35372.5, 22230.25}), -35 - (359 + 0.25) / 365);
+  EXPECT_EQ(BuiltinValue(U"DAYSC", {19961110, 19961103}), -7);
+  EXPECT_EQ(BuiltinValue(U"DAYSC", {19601103, 19591110}), -359);
+  EXPECT_DOUBLE_EQ(BuiltinValue(U"YEARSC", {19961103, 19601110}), -35 - 359.0 / 365);
+  EXPECT_DOUBLE_EQ(BuiltinValue(U"YEARC", {35372.5, 22230.25}), -35 - (359 + 0.25) / 365);
 }
 
 TEST(DatesClock, AgreesWithItself) {
-  double today = Value(U"TODAY", {});
-  double now = Value(U"NOW", {});
-  double timer = Value(U"TIMER", {});
-  double todayAgain = Value(U"TODAY", {});
+  double today = BuiltinValue(U"TODAY", {});
+  double now = BuiltinValue(U"NOW", {});
+  double timer = BuiltinValue(U"TIMER", {});
+  double todayAgain = BuiltinValue(U"TODAY", {});
   EXPECT_GE(timer, 0);
   EXPECT_LT(timer, 86400);
   EXPECT_EQ(today, std::trunc(today));
@@ -338,7 +309,7 @@ TEST(DatesClock, AgreesWithItself) {
     EXPECT_GE(now, today);
     EXPECT_LT(now, today + 1);
     EXPECT_NEAR((now - today) * 86400, timer, 2);
-    EXPECT_EQ(Value(U"YEAR", {now}), Value(U"YEAR", {today}));
+    EXPECT_EQ(BuiltinValue(U"YEAR", {now}), BuiltinValue(U"YEAR", {today}));
   }
 }
 
@@ -356,9 +327,9 @@ TEST(DatesAnyArguments, GiveAResultOrAnErrorKind) {
     for (double p : values)
       for (double q : values)
         for (double r : values) {
-          for (Outcome o : {Call(name, {p, q, r, q, p}), Call(name, {q, r})}) {
+          for (BuiltinOutcome o : {CallBuiltin(name, {p, q, r, q, p}), CallBuiltin(name, {q, r})}) {
             if (!o.error) {
-              EXPECT_TRUE(std::isfinite(o.value)) << Narrow(name) << " " << p << " " << q << " " << r;
+              EXPECT_TRUE(std::isfinite(o.value)) << ToUtf8(name) << " " << p << " " << q << " " << r;
             }
           }
         }

@@ -1,55 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "BuiltinCallFixture.h"
 #include "builtins/BuiltinCall.h"
+#include "engine/Text.h"
 
-using orvel::BuiltinError;
 using orvel::BuiltinErrorKind;
+using orvel::ToUtf8;
+using orvel::testing::BuiltinOutcome;
+using orvel::testing::BuiltinValue;
+using orvel::testing::CallBuiltin;
+using orvel::testing::DescribeCall;
 
 namespace {
-
-std::string Narrow(std::u32string_view name) { return std::string(name.begin(), name.end()); }
-
-struct Outcome {
-  double value = 0;
-  std::optional<BuiltinErrorKind> error;
-};
-
-// One call through the library's entry point; the value handed in is the
-// last argument.
-Outcome Call(std::u32string_view name, const std::vector<double>& arguments) {
-  orvel::ArgumentTable table;
-  int count = 0;
-  for (double a : arguments) table.cell[++count] = a;
-  table.count = static_cast<int16_t>(count);
-  double value = count > 0 ? table.cell[count] : 0;
-  orvel::StatisticsTable statistics;
-  orvel::RandomGenerator random;
-  Outcome outcome;
-  try {
-    outcome.value = orvel::EvaluateBuiltin(name, value, table, 1.0, 1.0, statistics, random);
-  } catch (const BuiltinError& e) {
-    outcome.error = e.kind;
-  }
-  return outcome;
-}
-
-double Value(std::u32string_view name, const std::vector<double>& arguments) {
-  Outcome o = Call(name, arguments);
-  EXPECT_FALSE(o.error.has_value()) << Narrow(name) << " failed with kind " << static_cast<int>(*o.error);
-  return o.value;
-}
-
-std::string Describe(std::u32string_view name, const std::vector<double>& arguments) {
-  std::string text = Narrow(name) + "(";
-  for (size_t i = 0; i < arguments.size(); ++i) text += (i ? ";" : "") + std::to_string(arguments[i]);
-  return text + ")";
-}
 
 // Agreement relative to the expected value (absolute below 1).
 void ExpectClose(double actual, double expected, double tolerance, const std::string& what) {
@@ -75,7 +41,8 @@ TEST(FinanceExamples, GiveTheDocumentedResults) {
       {U"SYD", {1000, 100, 9, 1}, 180},
       {U"RATE", {12, -88.84878867834166, 1000}, 0.01},
   };
-  for (const Case& c : cases) ExpectClose(Value(c.name, c.args), c.expected, 1e-12, Describe(c.name, c.args));
+  for (const Case& c : cases)
+    ExpectClose(BuiltinValue(c.name, c.args), c.expected, 1e-12, DescribeCall(c.name, c.args));
 }
 
 // Reference values from LibreOffice Calc 7.4 (soffice --headless converting
@@ -129,7 +96,8 @@ TEST(FinanceAnnuities, AgreeWithTheSpreadsheet) {
   };
   // The principal part is a difference of two larger numbers computed
   // through (1 + r)^360, so 1E-12 is the agreement to expect.
-  for (const Case& c : cases) ExpectClose(Value(c.name, c.args), c.expected, 1e-12, Describe(c.name, c.args));
+  for (const Case& c : cases)
+    ExpectClose(BuiltinValue(c.name, c.args), c.expected, 1e-12, DescribeCall(c.name, c.args));
 }
 
 // Spreadsheet values as above. DDB with its factor left out writes off
@@ -155,9 +123,10 @@ TEST(FinanceDepreciation, AgreesWithTheSpreadsheet) {
       {U"DDB", {10000, 500, 5, 4}, 864},
       {U"DDB", {10000, 500, 5, 5}, 518.4},
   };
-  for (const Case& c : cases) ExpectClose(Value(c.name, c.args), c.expected, 1e-12, Describe(c.name, c.args));
+  for (const Case& c : cases)
+    ExpectClose(BuiltinValue(c.name, c.args), c.expected, 1e-12, DescribeCall(c.name, c.args));
   // A salvage above the cost leaves nothing to write off (Calc calls it an error).
-  EXPECT_EQ(Value(U"DDB", {100, 200, 5, 1}), 0);
+  EXPECT_EQ(BuiltinValue(U"DDB", {100, 200, 5, 1}), 0);
 }
 
 TEST(FinanceDepreciation, NeverGoesBelowSalvage) {
@@ -165,7 +134,7 @@ TEST(FinanceDepreciation, NeverGoesBelowSalvage) {
   for (double factor : {0.0, 1.0, 1.5, 3.0, 9.0}) {
     double total = 0;
     for (int period = 1; period <= life; ++period) {
-      double amount = Value(U"DDB", {cost, salvage, life, static_cast<double>(period), factor});
+      double amount = BuiltinValue(U"DDB", {cost, salvage, life, static_cast<double>(period), factor});
       EXPECT_GE(amount, 0);
       total += amount;
     }
@@ -173,7 +142,7 @@ TEST(FinanceDepreciation, NeverGoesBelowSalvage) {
   }
   double sum = 0;
   for (int period = 1; period <= life; ++period)
-    sum += Value(U"SYD", {cost, salvage, life, static_cast<double>(period)});
+    sum += BuiltinValue(U"SYD", {cost, salvage, life, static_cast<double>(period)});
   EXPECT_NEAR(sum, cost - salvage, 1e-9);
 }
 
@@ -182,18 +151,18 @@ TEST(FinanceDepreciation, NeverGoesBelowSalvage) {
 TEST(FinanceAnnuities, PaymentPartsAddUp) {
   for (double type : {0.0, 1.0}) {
     double rate = 0.0125, periods = 24, loan = 15000;
-    double payment = Value(U"PMT", {rate, periods, loan, 0, type});
+    double payment = BuiltinValue(U"PMT", {rate, periods, loan, 0, type});
     double repaid = 0;
     for (int per = 1; per <= periods; ++per) {
-      double interest = Value(U"IPMT", {rate, static_cast<double>(per), periods, loan, 0, type});
-      double principal = Value(U"PPMT", {rate, static_cast<double>(per), periods, loan, 0, type});
+      double interest = BuiltinValue(U"IPMT", {rate, static_cast<double>(per), periods, loan, 0, type});
+      double principal = BuiltinValue(U"PPMT", {rate, static_cast<double>(per), periods, loan, 0, type});
       EXPECT_NEAR(interest + principal, payment, 1e-9);
       repaid += principal;
     }
     EXPECT_NEAR(repaid, -loan, 1e-8) << type;
-    EXPECT_NEAR(Value(U"FV", {rate, periods, payment, loan, type}), 0, 1e-8);
-    EXPECT_NEAR(Value(U"NPER", {rate, payment, loan, 0, type}), periods, 1e-9);
-    EXPECT_NEAR(Value(U"RATE", {periods, payment, loan, 0, type}), rate, 1e-12);
+    EXPECT_NEAR(BuiltinValue(U"FV", {rate, periods, payment, loan, type}), 0, 1e-8);
+    EXPECT_NEAR(BuiltinValue(U"NPER", {rate, payment, loan, 0, type}), periods, 1e-9);
+    EXPECT_NEAR(BuiltinValue(U"RATE", {periods, payment, loan, 0, type}), rate, 1e-12);
   }
 }
 
@@ -216,7 +185,8 @@ TEST(FinanceAnnuities, KeepTheDigitsOfTinyRates) {
       {U"NPER", {1e-10, -100, 1000}, 10.0000000055},
       {U"NPER", {1e-12, -50, 1000, -200, 1}, 16.000000000184},
   };
-  for (const Case& c : cases) ExpectClose(Value(c.name, c.args), c.expected, 1e-13, Describe(c.name, c.args));
+  for (const Case& c : cases)
+    ExpectClose(BuiltinValue(c.name, c.args), c.expected, 1e-13, DescribeCall(c.name, c.args));
 }
 
 // Roots of the annuity equation found with mpmath findroot at 40 digits.
@@ -245,8 +215,8 @@ TEST(FinanceRate, FindsTheRootFromAnyReasonableGuess) {
       {{12, -88.84878867834166, 1000, 0, 0, 1e6}, 0.0099999999999999205},
   };
   for (const RateCase& c : cases)
-    ExpectClose(Value(U"RATE", c.args), c.root, 1e-13, Describe(U"RATE", c.args));
-  EXPECT_NEAR(Value(U"RATE", {4, -250, 1000}), 0, 1e-12);
+    ExpectClose(BuiltinValue(U"RATE", c.args), c.root, 1e-13, DescribeCall(U"RATE", c.args));
+  EXPECT_NEAR(BuiltinValue(U"RATE", {4, -250, 1000}), 0, 1e-12);
 }
 
 TEST(FinanceRate, FailsWhereNoRateBalancesTheEquation) {
@@ -259,7 +229,7 @@ TEST(FinanceRate, FailsWhereNoRateBalancesTheEquation) {
       {1e9, -1, 1000},          // the terms overflow before any root
   };
   for (const auto& args : hopeless)
-    EXPECT_EQ(Call(U"RATE", args).error, BuiltinErrorKind::InvalidArgument) << Describe(U"RATE", args);
+    EXPECT_EQ(CallBuiltin(U"RATE", args).error, BuiltinErrorKind::InvalidArgument) << DescribeCall(U"RATE", args);
 }
 
 TEST(FinanceErrors, NameTheKindOfFailure) {
@@ -288,7 +258,8 @@ TEST(FinanceErrors, NameTheKindOfFailure) {
       {U"FV", {1, 2000, -100}, BuiltinErrorKind::Overflow},
       {U"PV", {-1, 12, -100}, BuiltinErrorKind::DivisionByZero},
   };
-  for (const ErrorCase& c : cases) EXPECT_EQ(Call(c.name, c.args).error, c.kind) << Describe(c.name, c.args);
+  for (const ErrorCase& c : cases)
+    EXPECT_EQ(CallBuiltin(c.name, c.args).error, c.kind) << DescribeCall(c.name, c.args);
 }
 
 // Every value, including zeros, signs, huge and tiny magnitudes and missing
@@ -304,9 +275,9 @@ TEST(FinanceAnyArguments, GiveAResultOrAnErrorKind) {
         for (double r : values)
           for (const std::vector<double>& args :
                {std::vector<double>{p, q, r}, std::vector<double>{q, p, r, q, 1, p}}) {
-            Outcome o = Call(name, args);
+            BuiltinOutcome o = CallBuiltin(name, args);
             if (!o.error) {
-              EXPECT_TRUE(std::isfinite(o.value)) << Describe(name, args);
+              EXPECT_TRUE(std::isfinite(o.value)) << DescribeCall(name, args);
             }
           }
 }
