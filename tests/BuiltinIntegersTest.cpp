@@ -2,70 +2,21 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "BuiltinCallFixture.h"
 #include "builtins/BuiltinCall.h"
 #include "builtins/Families.h"
+#include "engine/Text.h"
 
 using namespace orvel;
+using orvel::testing::BuiltinCaller;
+using orvel::testing::BuiltinValue;
+using orvel::testing::CallBuiltin;
 
 namespace {
-
-// A call as the evaluator makes it: the bracket's values in cells 1..n, the
-// last of them handed in as the value.
-struct Call {
-  ArgumentTable args;
-  StatisticsTable statistics;
-  RandomGenerator random;
-  double value = 0.0;
-
-  explicit Call(std::initializer_list<double> values) {
-    for (double v : values) args.cell[static_cast<size_t>(++args.count)] = v;
-    if (args.count > 0) value = args.cell[static_cast<size_t>(args.count)];
-  }
-
-  double Run(std::u32string_view name) {
-    return EvaluateBuiltin(name, value, args, 1.0, 1.0, statistics, random);
-  }
-
-  std::optional<BuiltinErrorKind> ErrorOf(std::u32string_view name) {
-    try {
-      Run(name);
-    } catch (const BuiltinError& error) {
-      return error.kind;
-    }
-    return std::nullopt;
-  }
-};
-
-double Eval(std::u32string_view name, std::initializer_list<double> values) {
-  return Call(values).Run(name);
-}
-
-std::optional<BuiltinErrorKind> ErrorOf(std::u32string_view name,
-                                        std::initializer_list<double> values) {
-  return Call(values).ErrorOf(name);
-}
-
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 struct ReferenceCase {
   std::u32string_view name;
@@ -243,10 +194,10 @@ const ReferenceCase kDivisorCases[] = {
 
 void ExpectReference(std::span<const ReferenceCase> cases, double tolerance) {
   for (const ReferenceCase& c : cases) {
-    std::string label = Utf8(c.name) + "(";
+    std::string label = ToUtf8(c.name) + "(";
     for (double a : c.args) label += std::to_string(a) + ";";
     SCOPED_TRACE(label + ")");
-    double result = Eval(c.name, c.args);
+    double result = BuiltinValue(c.name, c.args);
     EXPECT_NEAR(result, c.expected, std::abs(c.expected) * tolerance);
   }
 }
@@ -266,19 +217,19 @@ TEST(IntegersReference, PermutationsAndCombinationsAgreeWithExactIntegers) {
 TEST(IntegersReference, DivisorsAndMultiplesAreExact) { ExpectReference(kDivisorCases, 0.0); }
 
 TEST(IntegersFactorial, AllSpellingsTakeTheLastArgumentsWholeMagnitude) {
-  EXPECT_EQ(Eval(U"FACT", {5}), 120);
-  EXPECT_EQ(Eval(U"!", {5}), 120);
-  EXPECT_EQ(Eval(U"！", {5}), 120);
-  EXPECT_EQ(Eval(U"fact", {5}), 120);
-  EXPECT_EQ(Eval(U"FACT", {-5.7}), 120);
-  EXPECT_EQ(Eval(U"FACT", {3, 5}), 120);
-  EXPECT_EQ(Eval(U"FACT", {-0.9}), 1);
-  EXPECT_EQ(Eval(U"FACTD", {7}), 105);
-  EXPECT_EQ(Eval(U"FACTD", {8}), 384);
-  EXPECT_EQ(Eval(U"FACTD", {-8.9}), 384);
-  EXPECT_DOUBLE_EQ(Eval(U"GAMMALN", {5}), std::log(24.0));
-  EXPECT_DOUBLE_EQ(Eval(U"GAMMALN", {5.9}), std::log(24.0));
-  EXPECT_EQ(Eval(U"GAMMALN", {0}), 0);  // Fix(abs(0 - 1)) = 1, and 1! = 1
+  EXPECT_EQ(BuiltinValue(U"FACT", {5}), 120);
+  EXPECT_EQ(BuiltinValue(U"!", {5}), 120);
+  EXPECT_EQ(BuiltinValue(U"！", {5}), 120);
+  EXPECT_EQ(BuiltinValue(U"fact", {5}), 120);
+  EXPECT_EQ(BuiltinValue(U"FACT", {-5.7}), 120);
+  EXPECT_EQ(BuiltinValue(U"FACT", {3, 5}), 120);
+  EXPECT_EQ(BuiltinValue(U"FACT", {-0.9}), 1);
+  EXPECT_EQ(BuiltinValue(U"FACTD", {7}), 105);
+  EXPECT_EQ(BuiltinValue(U"FACTD", {8}), 384);
+  EXPECT_EQ(BuiltinValue(U"FACTD", {-8.9}), 384);
+  EXPECT_DOUBLE_EQ(BuiltinValue(U"GAMMALN", {5}), std::log(24.0));
+  EXPECT_DOUBLE_EQ(BuiltinValue(U"GAMMALN", {5.9}), std::log(24.0));
+  EXPECT_EQ(BuiltinValue(U"GAMMALN", {0}), 0);  // Fix(abs(0 - 1)) = 1, and 1! = 1
 }
 
 TEST(IntegersFactorial, BeyondTheDoubleRangeOrSixteenBitsOverflows) {
@@ -291,70 +242,70 @@ TEST(IntegersFactorial, BeyondTheDoubleRangeOrSixteenBitsOverflows) {
       {U"GAMMALN", 172},   {U"GAMMALN", -1e9},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Utf8(c.name) + "(" + std::to_string(c.x) + ")");
-    EXPECT_EQ(ErrorOf(c.name, {c.x}), BuiltinErrorKind::Overflow);
+    SCOPED_TRACE(ToUtf8(c.name) + "(" + std::to_string(c.x) + ")");
+    EXPECT_EQ(CallBuiltin(c.name, {c.x}).error, BuiltinErrorKind::Overflow);
   }
-  EXPECT_DOUBLE_EQ(Eval(U"FACTD", {300}), 8.154414069380594e+307);
+  EXPECT_DOUBLE_EQ(BuiltinValue(U"FACTD", {300}), 8.154414069380594e+307);
 }
 
 TEST(IntegersCombinations, ArgumentsEnterAsWholeMagnitudes) {
-  EXPECT_EQ(Eval(U"NPR", {5, 2}), 20);
-  EXPECT_EQ(Eval(U"NCR", {5, 2}), 10);
-  EXPECT_EQ(Eval(U"NCR", {52, 5}), 2598960);
-  EXPECT_EQ(Eval(U"NCR", {-5.9, -2.9}), 10);
-  EXPECT_EQ(Eval(U"NPR", {5}), 1);  // r omitted reads 0
+  EXPECT_EQ(BuiltinValue(U"NPR", {5, 2}), 20);
+  EXPECT_EQ(BuiltinValue(U"NCR", {5, 2}), 10);
+  EXPECT_EQ(BuiltinValue(U"NCR", {52, 5}), 2598960);
+  EXPECT_EQ(BuiltinValue(U"NCR", {-5.9, -2.9}), 10);
+  EXPECT_EQ(BuiltinValue(U"NPR", {5}), 1);  // r omitted reads 0
 }
 
 TEST(IntegersCombinations, MoreThanThereAreUsesOneForTheNegativeDifference) {
-  EXPECT_EQ(Eval(U"NPR", {3, 5}), 6);
-  EXPECT_EQ(Eval(U"NCR", {3, 5}), 0.05);
+  EXPECT_EQ(BuiltinValue(U"NPR", {3, 5}), 6);
+  EXPECT_EQ(BuiltinValue(U"NCR", {3, 5}), 0.05);
 }
 
 TEST(IntegersCombinations, LargeOrOutOfRangeCountsOverflow) {
-  EXPECT_EQ(ErrorOf(U"NCR", {171, 1}), BuiltinErrorKind::Overflow);
-  EXPECT_EQ(ErrorOf(U"NPR", {200, 199}), BuiltinErrorKind::Overflow);
-  EXPECT_EQ(ErrorOf(U"NCR", {3, 200}), BuiltinErrorKind::Overflow);  // 200! below
-  EXPECT_EQ(ErrorOf(U"NCR", {5, 40000}), BuiltinErrorKind::Overflow);
-  EXPECT_EQ(ErrorOf(U"NPR", {1e10, 1}), BuiltinErrorKind::Overflow);
+  EXPECT_EQ(CallBuiltin(U"NCR", {171, 1}).error, BuiltinErrorKind::Overflow);
+  EXPECT_EQ(CallBuiltin(U"NPR", {200, 199}).error, BuiltinErrorKind::Overflow);
+  EXPECT_EQ(CallBuiltin(U"NCR", {3, 200}).error, BuiltinErrorKind::Overflow);  // 200! below
+  EXPECT_EQ(CallBuiltin(U"NCR", {5, 40000}).error, BuiltinErrorKind::Overflow);
+  EXPECT_EQ(CallBuiltin(U"NPR", {1e10, 1}).error, BuiltinErrorKind::Overflow);
 }
 
 TEST(IntegersDivisors, ArgumentsAreRoundedToSixteenBitsTiesToEven) {
-  EXPECT_EQ(Eval(U"GCD", {12.6, 8}), 1);  // 13 and 8
-  EXPECT_EQ(Eval(U"GCD", {2.5, 4}), 2);   // 2.5 -> 2
-  EXPECT_EQ(Eval(U"GCD", {3.5, 8}), 4);   // 3.5 -> 4
-  EXPECT_EQ(ErrorOf(U"GCD", {32767.5, 2}), BuiltinErrorKind::Overflow);
-  EXPECT_EQ(ErrorOf(U"GCD", {-32768, 2}), BuiltinErrorKind::Overflow);  // |−32768|
-  EXPECT_EQ(ErrorOf(U"LCM", {4, 1e6}), BuiltinErrorKind::Overflow);
+  EXPECT_EQ(BuiltinValue(U"GCD", {12.6, 8}), 1);  // 13 and 8
+  EXPECT_EQ(BuiltinValue(U"GCD", {2.5, 4}), 2);   // 2.5 -> 2
+  EXPECT_EQ(BuiltinValue(U"GCD", {3.5, 8}), 4);   // 3.5 -> 4
+  EXPECT_EQ(CallBuiltin(U"GCD", {32767.5, 2}).error, BuiltinErrorKind::Overflow);
+  EXPECT_EQ(CallBuiltin(U"GCD", {-32768, 2}).error, BuiltinErrorKind::Overflow);  // |−32768|
+  EXPECT_EQ(CallBuiltin(U"LCM", {4, 1e6}).error, BuiltinErrorKind::Overflow);
 }
 
 TEST(IntegersDivisors, AFirstArgumentOfOneEndsGcdAtOnce) {
-  EXPECT_EQ(Eval(U"GCD", {1, 6}), 1);
-  EXPECT_EQ(Eval(U"GCD", {1, 1e9}), 1);  // never converted
-  EXPECT_EQ(ErrorOf(U"GCD", {2, 1e9}), BuiltinErrorKind::Overflow);
+  EXPECT_EQ(BuiltinValue(U"GCD", {1, 6}), 1);
+  EXPECT_EQ(BuiltinValue(U"GCD", {1, 1e9}), 1);  // never converted
+  EXPECT_EQ(CallBuiltin(U"GCD", {2, 1e9}).error, BuiltinErrorKind::Overflow);
   // Only the first argument ends it: a divisor of 1 reached later still reads on.
-  EXPECT_EQ(ErrorOf(U"GCD", {2, 3, 1e9}), BuiltinErrorKind::Overflow);
+  EXPECT_EQ(CallBuiltin(U"GCD", {2, 3, 1e9}).error, BuiltinErrorKind::Overflow);
 }
 
 TEST(IntegersDivisors, LcmBeyondSixteenBitsOrOfTwoZerosOverflows) {
-  EXPECT_EQ(ErrorOf(U"LCM", {181, 191}), BuiltinErrorKind::Overflow);  // 34571
-  EXPECT_EQ(ErrorOf(U"LCM", {255, 256}), BuiltinErrorKind::Overflow);  // 65280
-  EXPECT_EQ(ErrorOf(U"LCM", {0, 0}), BuiltinErrorKind::Overflow);
+  EXPECT_EQ(CallBuiltin(U"LCM", {181, 191}).error, BuiltinErrorKind::Overflow);  // 34571
+  EXPECT_EQ(CallBuiltin(U"LCM", {255, 256}).error, BuiltinErrorKind::Overflow);  // 65280
+  EXPECT_EQ(CallBuiltin(U"LCM", {0, 0}).error, BuiltinErrorKind::Overflow);
   // 5 and 0 give 0; that 0 and the next 0 are a pair of zeros.
-  EXPECT_EQ(ErrorOf(U"LCM", {5, 0, 0}), BuiltinErrorKind::Overflow);
+  EXPECT_EQ(CallBuiltin(U"LCM", {5, 0, 0}).error, BuiltinErrorKind::Overflow);
 }
 
 TEST(IntegersColour, ComponentsWeighByPowersOf256) {
-  EXPECT_EQ(Eval(U"RGB", {255, 0, 0}), 255);
-  EXPECT_EQ(Eval(U"RGB", {0, 0, 255}), 16711680);
-  EXPECT_EQ(Eval(U"RGB", {1, 2, 3}), 1 + 2 * 256 + 3 * 65536);
-  EXPECT_EQ(Eval(U"RGB", {254.5, 0.5, 1.5}), 254 + 0 + 2 * 65536);
-  EXPECT_EQ(Eval(U"RGB", {255, 255}), 65535);  // blue omitted reads 0
+  EXPECT_EQ(BuiltinValue(U"RGB", {255, 0, 0}), 255);
+  EXPECT_EQ(BuiltinValue(U"RGB", {0, 0, 255}), 16711680);
+  EXPECT_EQ(BuiltinValue(U"RGB", {1, 2, 3}), 1 + 2 * 256 + 3 * 65536);
+  EXPECT_EQ(BuiltinValue(U"RGB", {254.5, 0.5, 1.5}), 254 + 0 + 2 * 65536);
+  EXPECT_EQ(BuiltinValue(U"RGB", {255, 255}), 65535);  // blue omitted reads 0
 }
 
 TEST(IntegersColour, AComponentOutsideZeroTo255IsRefused) {
-  EXPECT_EQ(ErrorOf(U"RGB", {256, 0, 0}), BuiltinErrorKind::InvalidArgument);
-  EXPECT_EQ(ErrorOf(U"RGB", {0, -1, 0}), BuiltinErrorKind::InvalidArgument);
-  EXPECT_EQ(ErrorOf(U"RGB", {0, 0, 1e6}), BuiltinErrorKind::Overflow);
+  EXPECT_EQ(CallBuiltin(U"RGB", {256, 0, 0}).error, BuiltinErrorKind::InvalidArgument);
+  EXPECT_EQ(CallBuiltin(U"RGB", {0, -1, 0}).error, BuiltinErrorKind::InvalidArgument);
+  EXPECT_EQ(CallBuiltin(U"RGB", {0, 0, 1e6}).error, BuiltinErrorKind::Overflow);
 }
 
 TEST(IntegersConditions, EachFormPicksItsArgument) {
@@ -370,8 +321,8 @@ TEST(IntegersConditions, EachFormPicksItsArgument) {
       {U"IIF", {1, 7, 9}, 9},     {U"IIF", {-1e-300, 7, 9}, 9},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Utf8(c.name) + "(" + std::to_string(*c.args.begin()) + ";...)");
-    EXPECT_EQ(Eval(c.name, c.args), c.expected);
+    SCOPED_TRACE(ToUtf8(c.name) + "(" + std::to_string(*c.args.begin()) + ";...)");
+    EXPECT_EQ(BuiltinValue(c.name, c.args), c.expected);
   }
 }
 
@@ -389,43 +340,43 @@ TEST(IntegersChoice, IndexCountsFromTheSecondArgumentAndRoundsToEven) {
       {U"CHOOSE", {2.6, 10, 20}, 0},       // position 4 lies above the count
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Utf8(c.name) + "(" + std::to_string(*c.args.begin()) + ";...)");
-    EXPECT_EQ(Eval(c.name, c.args), c.expected);
+    SCOPED_TRACE(ToUtf8(c.name) + "(" + std::to_string(*c.args.begin()) + ";...)");
+    EXPECT_EQ(BuiltinValue(c.name, c.args), c.expected);
   }
 }
 
 TEST(IntegersChoice, RoundingPastTheLastCellIsAnIndexError) {
-  Call call({});
+  BuiltinCaller call;
   for (int i = 1; i <= kArgumentSlots; ++i) call.args.cell[static_cast<size_t>(i)] = i;
   call.args.count = kArgumentSlots;
   call.args.cell[1] = 2047.4;  // position 2048.4 -> 2048
   call.value = call.args.cell[kArgumentSlots];
-  EXPECT_EQ(call.Run(U"CHOOSE"), 2048);
+  EXPECT_EQ(call.Evaluate(U"CHOOSE"), 2048);
   call.args.cell[1] = 2047.6;  // position 2048.6 -> 2049, beyond the table
-  EXPECT_EQ(call.ErrorOf(U"CHOOSE"), BuiltinErrorKind::IndexOutOfRange);
+  EXPECT_EQ(call.Try(U"CHOOSE").error, BuiltinErrorKind::IndexOutOfRange);
 }
 
 TEST(IntegersSearch, FindsTheFirstEqualValue) {
-  EXPECT_EQ(Eval(U"SEARCH", {20, 10, 20, 30}), 2);
-  EXPECT_EQ(Eval(U"SEARCH", {20, 20, 20}), 1);
-  EXPECT_EQ(Eval(U"SEARCH", {25, 10, 20, 30}), 0);
-  EXPECT_EQ(Eval(U"SEARCH", {0.3, 0.1 + 0.2}), 0);  // exact comparison
-  EXPECT_EQ(Eval(U"SEARCH", {5}), 0);
-  EXPECT_EQ(Eval(U"IN", {20, 10, 20, 30}), 1);
-  EXPECT_EQ(Eval(U"IN", {25, 10, 20, 30}), 0);
+  EXPECT_EQ(BuiltinValue(U"SEARCH", {20, 10, 20, 30}), 2);
+  EXPECT_EQ(BuiltinValue(U"SEARCH", {20, 20, 20}), 1);
+  EXPECT_EQ(BuiltinValue(U"SEARCH", {25, 10, 20, 30}), 0);
+  EXPECT_EQ(BuiltinValue(U"SEARCH", {0.3, 0.1 + 0.2}), 0);  // exact comparison
+  EXPECT_EQ(BuiltinValue(U"SEARCH", {5}), 0);
+  EXPECT_EQ(BuiltinValue(U"IN", {20, 10, 20, 30}), 1);
+  EXPECT_EQ(BuiltinValue(U"IN", {25, 10, 20, 30}), 0);
 }
 
 TEST(IntegersCompare, BetweenDeltaAndStep) {
-  EXPECT_EQ(Eval(U"BETWEEN", {5, 10, 1}), 0);
-  EXPECT_EQ(Eval(U"BETWEEN", {0, 1, 10}), -1);
-  EXPECT_EQ(Eval(U"BETWEEN", {11, 10, 1}), 1);
-  EXPECT_EQ(Eval(U"BETWEEN", {10, 10, 1}), 0);
-  EXPECT_EQ(Eval(U"DELTA", {3, 3}), 1);
-  EXPECT_EQ(Eval(U"DELTA", {3, 3.0000001}), 0);
-  EXPECT_EQ(Eval(U"DELTA", {0}), 1);
-  EXPECT_EQ(Eval(U"GESTEP", {3}), 1);
-  EXPECT_EQ(Eval(U"GESTEP", {-3}), 0);
-  EXPECT_EQ(Eval(U"GESTEP", {2, 2}), 1);
+  EXPECT_EQ(BuiltinValue(U"BETWEEN", {5, 10, 1}), 0);
+  EXPECT_EQ(BuiltinValue(U"BETWEEN", {0, 1, 10}), -1);
+  EXPECT_EQ(BuiltinValue(U"BETWEEN", {11, 10, 1}), 1);
+  EXPECT_EQ(BuiltinValue(U"BETWEEN", {10, 10, 1}), 0);
+  EXPECT_EQ(BuiltinValue(U"DELTA", {3, 3}), 1);
+  EXPECT_EQ(BuiltinValue(U"DELTA", {3, 3.0000001}), 0);
+  EXPECT_EQ(BuiltinValue(U"DELTA", {0}), 1);
+  EXPECT_EQ(BuiltinValue(U"GESTEP", {3}), 1);
+  EXPECT_EQ(BuiltinValue(U"GESTEP", {-3}), 0);
+  EXPECT_EQ(BuiltinValue(U"GESTEP", {2, 2}), 1);
 }
 
 // Whatever the arguments, every function of the family answers with a finite
@@ -446,7 +397,7 @@ TEST(IntegersRobustness, EveryArgumentGivesANumberOrAnErrorKind) {
           BuiltinContext context{args, value, 1.0, 1.0, statistics, random};
           try {
             double result = entry.compute(context);
-            EXPECT_TRUE(std::isfinite(result)) << Utf8(entry.name) << " " << v << " " << w;
+            EXPECT_TRUE(std::isfinite(result)) << ToUtf8(entry.name) << " " << v << " " << w;
           } catch (const BuiltinError&) {
           }
         }

@@ -3,54 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "BuiltinCallFixture.h"
 #include "builtins/BuiltinCall.h"
 #include "builtins/Families.h"
+#include "engine/Text.h"
 
 using namespace orvel;
+using orvel::testing::BuiltinValue;
+using orvel::testing::CallBuiltin;
 
 namespace {
-
-// A call as the evaluator makes it: the bracket's values in cells 1..n, the
-// last of them handed in as the value.
-double Eval(std::u32string_view name, std::initializer_list<double> values) {
-  ArgumentTable args;
-  for (double v : values) args.cell[static_cast<size_t>(++args.count)] = v;
-  double value = args.cell[static_cast<size_t>(args.count)];
-  StatisticsTable statistics;
-  RandomGenerator random;
-  return EvaluateBuiltin(name, value, args, 1.0, 1.0, statistics, random);
-}
-
-std::optional<BuiltinErrorKind> ErrorOf(std::u32string_view name, double x) {
-  try {
-    Eval(name, {x});
-  } catch (const BuiltinError& error) {
-    return error.kind;
-  }
-  return std::nullopt;
-}
-
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // Each unit by its definition in one base unit of its group, and how closely
 // the conversion constants may be held to that definition.
@@ -156,9 +122,9 @@ TEST(UnitsTable, GroupsHoldTheirCountsInOrder) {
     ASSERT_LE(next + static_cast<size_t>(group.count), table.size());
     for (int i = 0; i < group.count; ++i, ++next) {
       auto [from, to] = SplitName(table[next].name);
-      EXPECT_NE(FindUnit(group, from), nullptr) << Utf8(table[next].name);
-      EXPECT_NE(FindUnit(group, to), nullptr) << Utf8(table[next].name);
-      EXPECT_NE(from, to) << Utf8(table[next].name);
+      EXPECT_NE(FindUnit(group, from), nullptr) << ToUtf8(table[next].name);
+      EXPECT_NE(FindUnit(group, to), nullptr) << ToUtf8(table[next].name);
+      EXPECT_NE(from, to) << ToUtf8(table[next].name);
     }
   }
   EXPECT_EQ(total, 312);
@@ -168,7 +134,7 @@ TEST(UnitsTable, NamesAreUniqueAndReachTheirOwnConversion) {
   std::set<std::u32string_view> seen;
   int japaneseFirst = 0;
   for (const BuiltinEntry& entry : UnitFunctions()) {
-    SCOPED_TRACE(Utf8(entry.name));
+    SCOPED_TRACE(ToUtf8(entry.name));
     EXPECT_TRUE(seen.insert(entry.name).second);
     if (entry.name[0] > 0x7F) ++japaneseFirst;
     // The name as a formula gives it finds this very row, not another family's.
@@ -180,7 +146,7 @@ TEST(UnitsTable, NamesAreUniqueAndReachTheirOwnConversion) {
     RandomGenerator random;
     BuiltinContext context{args, value, 1.0, 1.0, statistics, random};
     double direct = entry.compute(context);
-    EXPECT_EQ(Eval(entry.name, {7.25}), direct);
+    EXPECT_EQ(BuiltinValue(entry.name, {7.25}), direct);
   }
   EXPECT_EQ(japaneseFirst, 21);
 }
@@ -199,14 +165,14 @@ TEST(UnitsReference, EveryConversionAgreesWithTheUnitDefinitions) {
       if (from == nullptr || to == nullptr) continue;
       ++groupsHolding;
       if (group.tolerance == 0) continue;  // temperatures: see below
-      SCOPED_TRACE(std::string(group.title) + " " + Utf8(entry.name));
+      SCOPED_TRACE(std::string(group.title) + " " + ToUtf8(entry.name));
       double tolerance = group.tolerance + from->tolerance + to->tolerance;
       for (double x : {1.0, -37.5, 2.5e-7}) {
         double expected = x * from->base / to->base;
-        EXPECT_NEAR(Eval(entry.name, {x}), expected, std::abs(expected) * tolerance);
+        EXPECT_NEAR(BuiltinValue(entry.name, {x}), expected, std::abs(expected) * tolerance);
       }
     }
-    EXPECT_GE(groupsHolding, 1) << Utf8(entry.name);
+    EXPECT_GE(groupsHolding, 1) << ToUtf8(entry.name);
   }
 }
 
@@ -224,8 +190,8 @@ TEST(UnitsReference, TemperaturesAgreeAtTheFixedPoints) {
     for (const auto& point : points) {
       double x = point[fromTo.first];
       double expected = point[fromTo.second];
-      SCOPED_TRACE(Utf8(name) + "(" + std::to_string(x) + ")");
-      EXPECT_NEAR(Eval(name, {x}), expected, 1e-9 * std::max(1.0, std::abs(expected)));
+      SCOPED_TRACE(ToUtf8(name) + "(" + std::to_string(x) + ")");
+      EXPECT_NEAR(BuiltinValue(name, {x}), expected, 1e-9 * std::max(1.0, std::abs(expected)));
     }
   }
 }
@@ -266,8 +232,8 @@ TEST(UnitsExamples, ExactValues) {
       {U"GAL_BAR", {42}, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Utf8(c.name));
-    EXPECT_EQ(Eval(c.name, c.args), c.expected);
+    SCOPED_TRACE(ToUtf8(c.name));
+    EXPECT_EQ(BuiltinValue(c.name, c.args), c.expected);
   }
 }
 
@@ -277,17 +243,17 @@ TEST(UnitsExamples, DivisionsAreNotFoldedIntoReciprocals) {
   volatile double a = 30.48, b = 1e-8, m3ft3 = 0.028316846592;
   const double x = 3.7, y = 0.7;
   ASSERT_NE(x / a * b, x * (b / a));
-  EXPECT_EQ(Eval(U"A_FT", {x}), x / a * b);
+  EXPECT_EQ(BuiltinValue(U"A_FT", {x}), x / a * b);
   ASSERT_NE(y / m3ft3, y * (1 / m3ft3));
-  EXPECT_EQ(Eval(U"M3_FT3", {y}), y / m3ft3);
+  EXPECT_EQ(BuiltinValue(U"M3_FT3", {y}), y / m3ft3);
 }
 
 TEST(UnitsRobustness, ResultsBeyondTheDoubleRangeOverflow) {
-  EXPECT_EQ(ErrorOf(U"PC_A", 1e300), BuiltinErrorKind::Overflow);
-  EXPECT_EQ(ErrorOf(U"M_A", -1e300), BuiltinErrorKind::Overflow);
-  EXPECT_EQ(ErrorOf(U"CEL_FAH", 1.7e308), BuiltinErrorKind::Overflow);
-  EXPECT_EQ(ErrorOf(U"KEL_FAH", -1.7e308), BuiltinErrorKind::Overflow);
-  EXPECT_EQ(Eval(U"A_PC", {5e-324}), 0);
+  EXPECT_EQ(CallBuiltin(U"PC_A", {1e300}).error, BuiltinErrorKind::Overflow);
+  EXPECT_EQ(CallBuiltin(U"M_A", {-1e300}).error, BuiltinErrorKind::Overflow);
+  EXPECT_EQ(CallBuiltin(U"CEL_FAH", {1.7e308}).error, BuiltinErrorKind::Overflow);
+  EXPECT_EQ(CallBuiltin(U"KEL_FAH", {-1.7e308}).error, BuiltinErrorKind::Overflow);
+  EXPECT_EQ(BuiltinValue(U"A_PC", {5e-324}), 0);
 }
 
 // Every conversion, every kind of value: a finite number or an overflow.
@@ -305,9 +271,9 @@ TEST(UnitsRobustness, EveryValueGivesANumberOrAnOverflow) {
       BuiltinContext context{args, value, 1.0, 1.0, statistics, random};
       try {
         double result = entry.compute(context);
-        EXPECT_TRUE(std::isfinite(result)) << Utf8(entry.name) << " " << v;
+        EXPECT_TRUE(std::isfinite(result)) << ToUtf8(entry.name) << " " << v;
       } catch (const BuiltinError& error) {
-        EXPECT_EQ(error.kind, BuiltinErrorKind::Overflow) << Utf8(entry.name) << " " << v;
+        EXPECT_EQ(error.kind, BuiltinErrorKind::Overflow) << ToUtf8(entry.name) << " " << v;
       }
     }
   }
@@ -324,5 +290,6 @@ TEST(UnitsReference, MendedConstantsAgreeToTenDigits) {
       {U"PC_IN", parsec / 0.0254},    {U"PC_MILE", parsec / 1609.344},
       {U"PC_YD", parsec / 0.9144},
   };
-  for (const auto& c : cases) EXPECT_NEAR(Eval(c.name, {1.0}), c.expected, c.expected * 1e-9) << Utf8(c.name);
+  for (const auto& c : cases)
+    EXPECT_NEAR(BuiltinValue(c.name, {1.0}), c.expected, c.expected * 1e-9) << ToUtf8(c.name);
 }
