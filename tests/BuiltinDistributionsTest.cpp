@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "BuiltinCallFixture.h"
 #include "builtins/BuiltinCall.h"
 #include "engine/Text.h"
 
@@ -15,39 +15,8 @@ namespace {
 
 using Values = std::vector<double>;
 
-// Calls a built-in the way the evaluator does: the arguments in cells 1..n,
-// the last one handed in as the value.
-class DistributionsTest : public ::testing::Test {
- protected:
-  double Call(std::u32string_view name, const Values& values) {
-    args_ = ArgumentTable{};
-    double value = 0;
-    for (double v : values) args_.cell[static_cast<size_t>(++args_.count)] = value = v;
-    return EvaluateBuiltin(name, value, args_, 1.0, 1.0, statistics_, random_);
-  }
-
-  // The kind the call fails with, or nothing when it returns.
-  std::optional<BuiltinErrorKind> FailureOf(std::u32string_view name, const Values& values) {
-    try {
-      Call(name, values);
-    } catch (const BuiltinError& error) {
-      return error.kind;
-    }
-    return std::nullopt;
-  }
-
-  ArgumentTable args_;
-  StatisticsTable statistics_;
-  RandomGenerator random_;
-};
-
-std::string Name(std::u32string_view name) { return ToUtf8(std::u32string(name)); }
-
-std::string Describe(std::u32string_view name, const Values& args) {
-  std::string text = Name(name) + "(";
-  for (size_t i = 0; i < args.size(); ++i) text += (i ? ";" : "") + std::to_string(args[i]);
-  return text + ")";
-}
+using DistributionsTest = orvel::testing::BuiltinCallTest;
+using orvel::testing::DescribeCall;
 
 // ---------------------------------------------------------------------------
 // The worked examples.
@@ -479,7 +448,7 @@ TEST_F(DistributionsTest, DegreesOfFreedomBelowOneOrBeyondTheRangeFail) {
       {U"PT", {40000, 1}, K::Overflow},      {U"QX", {1e10, 1}, K::Overflow},
       {U"QF", {2, 1e300, 1}, K::Overflow},
   };
-  for (const Case& c : cases) EXPECT_EQ(FailureOf(c.name, c.args), c.kind) << Describe(c.name, c.args);
+  for (const Case& c : cases) EXPECT_EQ(FailureOf(c.name, c.args), c.kind) << DescribeCall(c.name, c.args);
 }
 
 // Below 0 a chi-square statistic has the whole distribution above it, as an
@@ -519,7 +488,7 @@ TEST_F(DistributionsTest, EveryArgumentGivesAProbabilityOrAFailure) {
           const Values args = {a, b, c};
           try {
             const double p = Call(name, args);
-            EXPECT_TRUE(p >= 0 && p <= 1) << Describe(name, args) << " = " << p;
+            EXPECT_TRUE(p >= 0 && p <= 1) << DescribeCall(name, args) << " = " << p;
           } catch (const BuiltinError&) {
           }
         }
@@ -583,7 +552,8 @@ const ClassCase kClasses[] = {
 };
 
 TEST_F(DistributionsTest, ClassesOfFrequencyTables) {
-  for (const ClassCase& c : kClasses) EXPECT_EQ(Call(c.name, c.args), c.result) << Describe(c.name, c.args);
+  for (const ClassCase& c : kClasses)
+    EXPECT_EQ(Call(c.name, c.args), c.result) << DescribeCall(c.name, c.args);
 }
 
 TEST_F(DistributionsTest, ClassFailures) {
@@ -604,13 +574,13 @@ TEST_F(DistributionsTest, ClassFailures) {
       {U"PMIN", {5, 0, 100, 0.4}, K::InvalidArgument},
       {U"PMIN", {}, K::InvalidArgument},
   };
-  for (const Case& c : cases) EXPECT_EQ(FailureOf(c.name, c.args), c.kind) << Describe(c.name, c.args);
+  for (const Case& c : cases) EXPECT_EQ(FailureOf(c.name, c.args), c.kind) << DescribeCall(c.name, c.args);
 }
 
 TEST_F(DistributionsTest, EveryNameIsInTheLibrary) {
   for (std::u32string_view name : {U"PNOR", U"QNOR", U"PT", U"QT", U"PX", U"QX", U"PF", U"QF", U"PIX",
                                    U"PIXL", U"PIXU", U"PMIN", U"PMAX", U"pnor", U"Pixu"})
-    EXPECT_TRUE(IsBuiltinName(name)) << Name(name);
+    EXPECT_TRUE(IsBuiltinName(name)) << ToUtf8(name);
 }
 
 }  // namespace

@@ -2,57 +2,21 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <optional>
 #include <string_view>
 
+#include "BuiltinCallFixture.h"
 #include "builtins/BuiltinCall.h"
 #include "engine/Text.h"
 
 using namespace orvel;
+using orvel::testing::Angle;
+using orvel::testing::kDegreeArgument;
 
 namespace {
 
-constexpr double kDegreeArgument = 0.017453292519943278;
-constexpr double kDegreeResult = 57.29577951308238;
-
-enum class Mode { Radians, Degrees };
-
-// Calls a built-in the way the evaluator does: the arguments in cells 1..n,
-// the last one handed in as the value. The generator and the statistics
-// table live as long as the fixture, like the calculator's.
-class ElementaryTest : public ::testing::Test {
- protected:
-  double Call(std::u32string_view name, std::initializer_list<double> values,
-              Mode mode = Mode::Radians) {
-    double value = Prepare(values);
-    bool deg = mode == Mode::Degrees;
-    return EvaluateBuiltin(name, value, args_, deg ? kDegreeArgument : 1.0,
-                           deg ? kDegreeResult : 1.0, statistics_, random_);
-  }
-
-  // The kind the call fails with, or nothing when it returns.
-  std::optional<BuiltinErrorKind> FailureOf(std::u32string_view name,
-                                            std::initializer_list<double> values,
-                                            Mode mode = Mode::Radians) {
-    try {
-      Call(name, values, mode);
-    } catch (const BuiltinError& error) {
-      return error.kind;
-    }
-    return std::nullopt;
-  }
-
-  double Prepare(std::initializer_list<double> values) {
-    args_ = ArgumentTable{};
-    double last = 0;
-    for (double v : values) args_.cell[static_cast<size_t>(++args_.count)] = last = v;
-    return last;
-  }
-
-  ArgumentTable args_;
-  StatisticsTable statistics_;
-  RandomGenerator random_;
-};
+// The generator and the statistics table live as long as the fixture, like
+// the calculator's.
+using ElementaryTest = orvel::testing::BuiltinCallTest;
 
 struct Exact {
   std::u32string_view name;
@@ -72,7 +36,7 @@ TEST_F(ElementaryCircularTest, DegreeArgumentsWithExactValuesGiveThemExactly) {
       {U"TAN", 270, 999999999999999.0},
   };
   for (const Exact& c : cases)
-    EXPECT_EQ(Call(c.name, {c.argument}, Mode::Degrees), c.result)
+    EXPECT_EQ(Call(c.name, {c.argument}, Angle::Degrees), c.result)
         << ToUtf8(c.name) << "(" << c.argument << ")";
 }
 
@@ -100,7 +64,7 @@ TEST_F(ElementaryCircularTest, RadianArgumentsWithExactValuesGiveThemExactly) {
 }
 
 TEST_F(ElementaryCircularTest, OtherArgumentsAreComputed) {
-  EXPECT_DOUBLE_EQ(Call(U"SIN", {30.0000001}, Mode::Degrees), 0.500000001511499);
+  EXPECT_DOUBLE_EQ(Call(U"SIN", {30.0000001}, Angle::Degrees), 0.500000001511499);
   // The exact value belongs to the degree number, not to the radian angle.
   EXPECT_NE(Call(U"SIN", {30}), 0.5);
   EXPECT_NE(Call(U"COS", {90}), 0.0);
@@ -109,38 +73,38 @@ TEST_F(ElementaryCircularTest, OtherArgumentsAreComputed) {
   EXPECT_NE(cosine, 0.0);
   EXPECT_NEAR(cosine, 6.123233995736766e-17, 1e-30);
   EXPECT_DOUBLE_EQ(Call(U"SIN", {1}), std::sin(1.0));
-  EXPECT_DOUBLE_EQ(Call(U"TAN", {-45}, Mode::Degrees), std::tan(-45 * kDegreeArgument));
+  EXPECT_DOUBLE_EQ(Call(U"TAN", {-45}, Angle::Degrees), std::tan(-45 * kDegreeArgument));
 }
 
 TEST_F(ElementaryCircularTest, ReciprocalsAreComputedWithoutExactValues) {
-  EXPECT_DOUBLE_EQ(Call(U"SEC", {60}, Mode::Degrees), 1.9999999999999964);
-  EXPECT_DOUBLE_EQ(Call(U"COSEC", {30}, Mode::Degrees), 2.0000000000000018);
-  EXPECT_NEAR(Call(U"COTAN", {45}, Mode::Degrees), 1, 1e-14);
+  EXPECT_DOUBLE_EQ(Call(U"SEC", {60}, Angle::Degrees), 1.9999999999999964);
+  EXPECT_DOUBLE_EQ(Call(U"COSEC", {30}, Angle::Degrees), 2.0000000000000018);
+  EXPECT_NEAR(Call(U"COTAN", {45}, Angle::Degrees), 1, 1e-14);
   // The tangent of 90 degrees is large but not infinite.
-  double cotangent = Call(U"COTAN", {90}, Mode::Degrees);
+  double cotangent = Call(U"COTAN", {90}, Angle::Degrees);
   EXPECT_GT(cotangent, 0);
   EXPECT_LT(cotangent, 1e-14);
   EXPECT_EQ(FailureOf(U"COSEC", {0}), BuiltinErrorKind::DivisionByZero);
-  EXPECT_EQ(FailureOf(U"COTAN", {0}, Mode::Degrees), BuiltinErrorKind::DivisionByZero);
+  EXPECT_EQ(FailureOf(U"COTAN", {0}, Angle::Degrees), BuiltinErrorKind::DivisionByZero);
 }
 
 using ElementaryInverseTest = ElementaryTest;
 
 TEST_F(ElementaryInverseTest, EndsOfArcsineAndArccosineAnswerDirectly) {
-  EXPECT_EQ(Call(U"ASIN", {1}, Mode::Degrees), 90);
-  EXPECT_EQ(Call(U"ASIN", {-1}, Mode::Degrees), -90);
+  EXPECT_EQ(Call(U"ASIN", {1}, Angle::Degrees), 90);
+  EXPECT_EQ(Call(U"ASIN", {-1}, Angle::Degrees), -90);
   EXPECT_EQ(Call(U"ASIN", {1}), 1.570796326794895);
-  EXPECT_EQ(Call(U"ACOS", {1}, Mode::Degrees), 0);
-  EXPECT_EQ(Call(U"ACOS", {-1}, Mode::Degrees), 180);
+  EXPECT_EQ(Call(U"ACOS", {1}, Angle::Degrees), 0);
+  EXPECT_EQ(Call(U"ACOS", {-1}, Angle::Degrees), 180);
   EXPECT_EQ(Call(U"ACOS", {-1}), 3.14159265358979);
 }
 
 TEST_F(ElementaryInverseTest, InsideTheEndsTheArctangentFormIsUsed) {
-  EXPECT_EQ(Call(U"ACOS", {0.5}, Mode::Degrees), 59.999999999999964);
-  EXPECT_NEAR(Call(U"ASIN", {0.5}, Mode::Degrees), 30, 1e-12);
+  EXPECT_EQ(Call(U"ACOS", {0.5}, Angle::Degrees), 59.999999999999964);
+  EXPECT_NEAR(Call(U"ASIN", {0.5}, Angle::Degrees), 30, 1e-12);
   EXPECT_NEAR(Call(U"ASIN", {-0.3}), std::asin(-0.3), 1e-15);
   EXPECT_NEAR(Call(U"ACOS", {-0.3}), std::acos(-0.3), 1e-14);
-  EXPECT_DOUBLE_EQ(Call(U"ATAN", {1}, Mode::Degrees), 45.00000000000004);
+  EXPECT_DOUBLE_EQ(Call(U"ATAN", {1}, Angle::Degrees), 45.00000000000004);
   EXPECT_EQ(FailureOf(U"ASIN", {2}), BuiltinErrorKind::InvalidArgument);
   EXPECT_EQ(FailureOf(U"ACOS", {-1.5}), BuiltinErrorKind::InvalidArgument);
 }
@@ -148,23 +112,23 @@ TEST_F(ElementaryInverseTest, InsideTheEndsTheArctangentFormIsUsed) {
 TEST_F(ElementaryInverseTest, Atan2DividesTheSecondByTheFirstWithoutQuadrants) {
   EXPECT_NEAR(Call(U"ATAN2", {2, 1}), std::atan(0.5), 1e-16);
   // (-1; -1) lies in the third quadrant, yet the quotient is 1.
-  EXPECT_DOUBLE_EQ(Call(U"ATAN2", {-1, -1}, Mode::Degrees), 45.00000000000004);
+  EXPECT_DOUBLE_EQ(Call(U"ATAN2", {-1, -1}, Angle::Degrees), 45.00000000000004);
   EXPECT_EQ(FailureOf(U"ATAN2", {0, 1}), BuiltinErrorKind::DivisionByZero);
   EXPECT_EQ(FailureOf(U"ATAN2", {0, 0}), BuiltinErrorKind::Overflow);
 }
 
 TEST_F(ElementaryInverseTest, CotangentSecantAndCosecantGivePrincipalValues) {
-  EXPECT_NEAR(Call(U"ACOTAN", {1}, Mode::Degrees), 45, 1e-12);
-  EXPECT_NEAR(Call(U"ACOTAN", {-1}, Mode::Degrees), 135, 1e-12);
-  EXPECT_NEAR(Call(U"ACOTAN", {0}, Mode::Degrees), 90, 1e-12);
-  EXPECT_NEAR(Call(U"ASEC", {2}, Mode::Degrees), 60, 1e-12);
-  EXPECT_NEAR(Call(U"ASEC", {-2}, Mode::Degrees), 120, 1e-12);
-  EXPECT_NEAR(Call(U"ACOSEC", {2}, Mode::Degrees), 30, 1e-12);
-  EXPECT_NEAR(Call(U"ACOSEC", {-2}, Mode::Degrees), -30, 1e-12);
+  EXPECT_NEAR(Call(U"ACOTAN", {1}, Angle::Degrees), 45, 1e-12);
+  EXPECT_NEAR(Call(U"ACOTAN", {-1}, Angle::Degrees), 135, 1e-12);
+  EXPECT_NEAR(Call(U"ACOTAN", {0}, Angle::Degrees), 90, 1e-12);
+  EXPECT_NEAR(Call(U"ASEC", {2}, Angle::Degrees), 60, 1e-12);
+  EXPECT_NEAR(Call(U"ASEC", {-2}, Angle::Degrees), 120, 1e-12);
+  EXPECT_NEAR(Call(U"ACOSEC", {2}, Angle::Degrees), 30, 1e-12);
+  EXPECT_NEAR(Call(U"ACOSEC", {-2}, Angle::Degrees), -30, 1e-12);
   EXPECT_EQ(Call(U"ASEC", {1}), 0);
-  EXPECT_EQ(Call(U"ACOSEC", {1}, Mode::Degrees), 90);
-  EXPECT_EQ(Call(U"ASEC", {-1}, Mode::Degrees), 180);
-  EXPECT_EQ(Call(U"ACOSEC", {-1}, Mode::Degrees), -90);
+  EXPECT_EQ(Call(U"ACOSEC", {1}, Angle::Degrees), 90);
+  EXPECT_EQ(Call(U"ASEC", {-1}, Angle::Degrees), 180);
+  EXPECT_EQ(Call(U"ACOSEC", {-1}, Angle::Degrees), -90);
   // Against the standard library, over the whole range in radians.
   for (double x : {1.0001, 1.5, 3.0, 1e3, 1e200, -1.0001, -7.0, -1e200}) {
     EXPECT_NEAR(Call(U"ACOTAN", {x}), std::atan2(1.0, x), 1e-14) << x;
@@ -184,8 +148,8 @@ using ElementaryAngleTest = ElementaryTest;
 
 TEST_F(ElementaryAngleTest, ConversionsUseTheLibraryPiInEitherMode) {
   EXPECT_EQ(Call(U"DEGREES", {1}), 57.29577951308238);
-  EXPECT_EQ(Call(U"DEGREES", {1}, Mode::Degrees), 57.29577951308238);
-  EXPECT_EQ(Call(U"RADIANS", {180}, Mode::Degrees), 3.14159265358979);
+  EXPECT_EQ(Call(U"DEGREES", {1}, Angle::Degrees), 57.29577951308238);
+  EXPECT_EQ(Call(U"RADIANS", {180}, Angle::Degrees), 3.14159265358979);
 }
 
 TEST_F(ElementaryAngleTest, DegSplitsDegreesMinutesAndSeconds) {
@@ -207,8 +171,7 @@ TEST_F(ElementaryAngleTest, DegSplitsDegreesMinutesAndSeconds) {
 
 TEST_F(ElementaryAngleTest, DegLeavesTheValueAloneWhenTheScaledValueOverflows) {
   Prepare({1e306});
-  double value = 1e306;
-  EXPECT_THROW(EvaluateBuiltin(U"DEG", value, args_, 1, 1, statistics_, random_), BuiltinError);
+  EXPECT_THROW(Evaluate(U"DEG"), BuiltinError);
   EXPECT_EQ(value, 1e306);
 }
 
@@ -417,7 +380,7 @@ TEST_F(ElementaryLibraryTest, UnknownNamesReturnTheLastArgument) {
 }
 
 TEST_F(ElementaryLibraryTest, NamesMatchWithoutCase) {
-  EXPECT_EQ(Call(U"sin", {30}, Mode::Degrees), 0.5);
+  EXPECT_EQ(Call(U"sin", {30}, Angle::Degrees), 0.5);
   EXPECT_EQ(Call(U"Log10", {100}), 2);
   EXPECT_TRUE(IsBuiltinName(U"√"));
   EXPECT_TRUE(IsBuiltinName(U"roundDown"));
@@ -425,12 +388,10 @@ TEST_F(ElementaryLibraryTest, NamesMatchWithoutCase) {
 
 TEST_F(ElementaryLibraryTest, TheResultReplacesTheValueAndAFailureLeavesIt) {
   Prepare({4});
-  double value = 4;
-  EXPECT_EQ(EvaluateBuiltin(U"SQR", value, args_, 1, 1, statistics_, random_), 2);
+  EXPECT_EQ(Evaluate(U"SQR"), 2);
   EXPECT_EQ(value, 2);
   Prepare({-4});
-  value = -4;
-  EXPECT_THROW(EvaluateBuiltin(U"SQR", value, args_, 1, 1, statistics_, random_), BuiltinError);
+  EXPECT_THROW(Evaluate(U"SQR"), BuiltinError);
   EXPECT_EQ(value, -4);
 }
 
@@ -478,10 +439,9 @@ TEST_F(ElementaryRandomTest, EveryRunBeginsTheSameSequence) {
   double a = Call(U"RND", {1});
   double b = Call(U"RND", {1});
   Prepare({1});
-  double value = 1;
-  EXPECT_EQ(EvaluateBuiltin(U"RND", value, args_, 1, 1, statistics_, other), a);
+  EXPECT_EQ(EvaluateBuiltin(U"RND", value, args, 1, 1, statistics, other), a);
   value = 1;
-  EXPECT_EQ(EvaluateBuiltin(U"RND", value, args_, 1, 1, statistics_, other), b);
+  EXPECT_EQ(EvaluateBuiltin(U"RND", value, args, 1, 1, statistics, other), b);
 }
 
 }  // namespace

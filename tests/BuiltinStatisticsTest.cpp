@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BuiltinCallFixture.h"
 #include "builtins/BuiltinCall.h"
 #include "engine/Text.h"
 
@@ -15,43 +16,12 @@ namespace {
 
 using Values = std::vector<double>;
 
-// Calls a built-in the way the evaluator does: the arguments in cells 1..n,
-// the last one handed in as the value. The statistics table lives as long as
-// the fixture, like the calculator's, so a regression is seen by a later
-// estimate.
-class StatisticsTest : public ::testing::Test {
+// The statistics table lives as long as the fixture, like the calculator's,
+// so a regression is seen by a later estimate.
+class StatisticsTest : public orvel::testing::BuiltinCallTest {
  protected:
-  double Call(std::u32string_view name, const Values& values) {
-    value_ = Prepare(values);
-    return EvaluateBuiltin(name, value_, args_, 1.0, 1.0, statistics_, random_);
-  }
-
-  // The kind the call fails with, or nothing when it returns.
-  std::optional<BuiltinErrorKind> FailureOf(std::u32string_view name, const Values& values) {
-    try {
-      Call(name, values);
-    } catch (const BuiltinError& error) {
-      return error.kind;
-    }
-    return std::nullopt;
-  }
-
-  double Prepare(const Values& values) {
-    args_ = ArgumentTable{};
-    double last = 0;
-    for (double v : values) args_.cell[static_cast<size_t>(++args_.count)] = last = v;
-    return last;
-  }
-
-  double Item(int set, int item) const { return statistics_.item[set][item]; }
-
-  ArgumentTable args_;
-  double value_ = 0;
-  StatisticsTable statistics_;
-  RandomGenerator random_;
+  double Item(int set, int item) const { return statistics.item[set][item]; }
 };
-
-std::string Name(std::u32string_view name) { return ToUtf8(std::u32string(name)); }
 
 // Within a relative distance of the reference, or equal to it.
 void ExpectNear(double got, double want, double relative, const std::string& what) {
@@ -96,7 +66,7 @@ TEST_F(StatisticsTest, WorkedExamples) {
       {U"GEOMEAN", {-8}, -8},
       {U"GEOMEAN", {0, 5}, 0},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(Call(c.name, c.args), c.result) << Name(c.name);
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(Call(c.name, c.args), c.result) << ToUtf8(c.name);
 }
 
 TEST_F(StatisticsTest, UnivariateRoutineLeavesItsItemsInSetOne) {
@@ -203,7 +173,7 @@ const Reference kReferences[] = {
 };
 
 TEST_F(StatisticsTest, AgreesWithPythonStatistics) {
-  for (const Reference& r : kReferences) ExpectNear(Call(r.name, r.data), r.result, 1e-12, Name(r.name));
+  for (const Reference& r : kReferences) ExpectNear(Call(r.name, r.data), r.result, 1e-12, ToUtf8(r.name));
 }
 
 // Values far from 0 with a small spread: the sums of squares alone would
@@ -300,10 +270,10 @@ const Model kModels[] = {
 
 TEST_F(StatisticsTest, RegressionAgreesWithScipyLinregress) {
   for (const Model& m : kModels) {
-    ExpectNear(Call(m.a, kPairs), m.wantA, 1e-12, Name(m.a));
-    ExpectNear(Call(m.b, kPairs), m.wantB, 1e-12, Name(m.b));
-    ExpectNear(Call(m.r, kPairs), m.wantR, 1e-12, Name(m.r));
-    ExpectNear(Call(m.estimate, {7.5}), m.wantEstimate, 1e-12, Name(m.estimate));
+    ExpectNear(Call(m.a, kPairs), m.wantA, 1e-12, ToUtf8(m.a));
+    ExpectNear(Call(m.b, kPairs), m.wantB, 1e-12, ToUtf8(m.b));
+    ExpectNear(Call(m.r, kPairs), m.wantR, 1e-12, ToUtf8(m.r));
+    ExpectNear(Call(m.estimate, {7.5}), m.wantEstimate, 1e-12, ToUtf8(m.estimate));
     EXPECT_DOUBLE_EQ(Item(m.set, 11), Call(m.a, kPairs)) << m.set;
     EXPECT_DOUBLE_EQ(Item(m.set, 12), Call(m.b, kPairs)) << m.set;
   }
@@ -392,7 +362,7 @@ TEST_F(StatisticsTest, FailuresAreOneOfTheFiveKinds) {
       {U"MEDIAN", {1e308, 1.7e308}, K::Overflow},
       {U"ANSRALN", {0}, K::InvalidArgument},
   };
-  for (const Case& c : cases) EXPECT_EQ(FailureOf(c.name, c.args), c.kind) << Name(c.name);
+  for (const Case& c : cases) EXPECT_EQ(FailureOf(c.name, c.args), c.kind) << ToUtf8(c.name);
 }
 
 TEST_F(StatisticsTest, ItemsWrittenBeforeAFailureKeepTheirValues) {
@@ -412,14 +382,14 @@ TEST_F(StatisticsTest, ItemsWrittenBeforeAFailureKeepTheirValues) {
 
 TEST_F(StatisticsTest, MeanDeviationStartsTheValueHandedInAtZero) {
   EXPECT_EQ(FailureOf(U"AVEDEV", {}), BuiltinErrorKind::Overflow);
-  EXPECT_EQ(value_, 0);
+  EXPECT_EQ(value, 0);
   EXPECT_EQ(FailureOf(U"AVEDEV", {1e308, -1e308}), BuiltinErrorKind::Overflow);
-  EXPECT_EQ(value_, 0);
+  EXPECT_EQ(value, 0);
   // Other functions leave the value alone when they fail.
   EXPECT_EQ(FailureOf(U"HARMEAN", {0, 4}), BuiltinErrorKind::DivisionByZero);
-  EXPECT_EQ(value_, 4);
+  EXPECT_EQ(value, 4);
   EXPECT_EQ(FailureOf(U"STDEV", {7}), BuiltinErrorKind::Overflow);
-  EXPECT_EQ(value_, 7);
+  EXPECT_EQ(value, 7);
 }
 
 TEST_F(StatisticsTest, MedianSortsAFullArgumentList) {
@@ -438,7 +408,7 @@ TEST_F(StatisticsTest, EveryNameIsInTheLibrary) {
         U"VARLNP", U"DEVSQ", U"DEVLNSQ", U"SELDEV", U"SELDEVX", U"SELDEVP", U"SELDEVPX", U"LRA",
         U"LRB", U"LCOR", U"ANSRAL", U"LERA", U"LERB", U"LECOR", U"ANSRALE", U"LNRA", U"LNRB",
         U"LNCOR", U"ANSRALN", U"LLRA", U"LLRB", U"LLCOR", U"ANSRALL", U"stdev", U"Lra"})
-    EXPECT_TRUE(IsBuiltinName(name)) << Name(name);
+    EXPECT_TRUE(IsBuiltinName(name)) << ToUtf8(name);
 }
 
 }  // namespace
