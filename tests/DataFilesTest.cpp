@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,34 +7,26 @@
 #include <string>
 
 #include "RecordingFrontend.h"
+#include "TempFolder.h"
 #include "storage/CodePage.h"
 #include "storage/DataFiles.h"
 
 using namespace orvel;
 using orvel::testing::RecordingFrontend;
+using orvel::testing::TempFolderTest;
 namespace fs = std::filesystem;
 
 namespace {
 
 // A calculator whose current directory is a fresh folder for the test.
-class DataFilesTest : public ::testing::Test {
+class DataFilesTest : public TempFolderTest {
  protected:
+  DataFilesTest() : TempFolderTest("orvel-data") {}
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orvel-data-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = fs::canonical(pattern);
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
+    TempFolderTest::SetUp();
     state_ = std::make_unique<CalculatorState>();
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
 
-  static void Put(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-  }
   static std::string Contents(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -61,7 +51,6 @@ class DataFilesTest : public ::testing::Test {
     return lines;
   }
 
-  fs::path folder_, previous_;
   std::unique_ptr<CalculatorState> state_;
   RecordingFrontend frontend_;
 };

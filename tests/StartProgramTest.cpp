@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "RecordingFrontend.h"
+#include "TempFolder.h"
 #include "storage/StartProgram.h"
 
 using namespace orvel;
 using orvel::testing::RecordingFrontend;
-namespace fs = std::filesystem;
+using orvel::testing::TempFolderTest;
 
 namespace {
 
@@ -58,27 +55,16 @@ class StartUpFrontend : public RecordingFrontend {
   std::vector<std::string> steps;
 };
 
-class StartProgramTest : public ::testing::Test {
+class StartProgramTest : public TempFolderTest {
  protected:
+  StartProgramTest() : TempFolderTest("orvel-start") {}
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orvel-start-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = fs::canonical(pattern);
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
+    TempFolderTest::SetUp();
     state_ = std::make_unique<CalculatorState>();
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
 
-  static void Put(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-  }
   void Start() { StartProgram(*state_, frontend_, SettingsFile(folder_ / "ORVEL.INI")); }
 
-  fs::path folder_, previous_;
   std::unique_ptr<CalculatorState> state_;
   StartUpFrontend frontend_;
 };
