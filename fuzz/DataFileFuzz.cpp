@@ -1,14 +1,13 @@
 // The data-file readers under arbitrary file contents: the stores stay within
 // their slots with EN and PI first, and what was read is written and read
 // back unchanged.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "ScratchFile.h"
 #include "storage/DataFiles.h"
 
 namespace {
@@ -50,17 +49,10 @@ bool Clean(const orvel::CalculatorState& state) {
   return true;
 }
 
-std::filesystem::path FuzzFolder() {
-  std::error_code error;
-  if (std::filesystem::is_directory("/dev/shm", error)) return "/dev/shm";
-  return std::filesystem::temp_directory_path();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Memory-backed when the machine has it: every save is flushed to the disk.
-  static const std::string file = (FuzzFolder() / ("orvel-data-fuzz-" + std::to_string(::getpid()))).string();
+  static const std::string file = orvel::fuzzing::ScratchFile("orvel-data-fuzz").string();
   static const std::u32string fileName(file.begin(), file.end());
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   NullFrontend frontend;

@@ -1,14 +1,13 @@
 // The settings reader and writer under arbitrary file contents: reading never
 // gives more than the used length, a written key reads back as written, and
 // writing one key leaves every other key as it was.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "ScratchFile.h"
 #include "storage/Settings.h"
 
 namespace {
@@ -25,18 +24,10 @@ constexpr Key kKeys[] = {
     {U"SOUND", U"SOUND_SW", U"ON1", 3},    {U"SOUND", U"SPATH", U"", 63},
 };
 
-std::filesystem::path FuzzFolder() {
-  std::error_code error;
-  if (std::filesystem::is_directory("/dev/shm", error)) return "/dev/shm";
-  return std::filesystem::temp_directory_path();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Memory-backed when the machine has it: every write is flushed to the disk.
-  static const std::filesystem::path file =
-      FuzzFolder() / ("orvel-settings-fuzz-" + std::to_string(::getpid()) + ".ini");
+  static const std::filesystem::path file = orvel::fuzzing::ScratchFile("orvel-settings-fuzz", ".ini");
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
