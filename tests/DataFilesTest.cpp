@@ -22,10 +22,6 @@ namespace {
 class DataFilesTest : public TempFolderTest {
  protected:
   DataFilesTest() : TempFolderTest("orvel-data") {}
-  void SetUp() override {
-    TempFolderTest::SetUp();
-    state_ = std::make_unique<CalculatorState>();
-  }
 
   static std::string Contents(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -51,7 +47,7 @@ class DataFilesTest : public TempFolderTest {
     return lines;
   }
 
-  std::unique_ptr<CalculatorState> state_;
+  std::unique_ptr<CalculatorState> state_ = std::make_unique<CalculatorState>();
   RecordingFrontend frontend_;
 };
 

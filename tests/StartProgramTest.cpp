@@ -58,14 +58,10 @@ class StartUpFrontend : public RecordingFrontend {
 class StartProgramTest : public TempFolderTest {
  protected:
   StartProgramTest() : TempFolderTest("orvel-start") {}
-  void SetUp() override {
-    TempFolderTest::SetUp();
-    state_ = std::make_unique<CalculatorState>();
-  }
 
   void Start() { StartProgram(*state_, frontend_, SettingsFile(folder_ / "ORVEL.INI")); }
 
-  std::unique_ptr<CalculatorState> state_;
+  std::unique_ptr<CalculatorState> state_ = std::make_unique<CalculatorState>();
   StartUpFrontend frontend_;
 };
 
