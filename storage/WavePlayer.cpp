@@ -2,15 +2,20 @@
 
 #include <netdb.h>
 #include <poll.h>
-#include <pulse/simple.h>
+#include <pulse/context.h>
+#include <pulse/mainloop.h>
+#include <pulse/stream.h>
 #include <sndfile.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +35,14 @@ constexpr sf_count_t kFramesPerWrite = 4096;
 // The latency asked of the server: its default buffers two seconds, made for
 // music; the words of a number are short sounds that follow each other.
 constexpr pa_usec_t kLatencyMicroseconds = 50'000;
+// How long connecting and opening the stream may take in all, and how much
+// longer than the sound itself (after what the device still has to play)
+// writing and playing it out may take. A server
+// that accepts the connection but never answers (stopped, or hung) costs the
+// read-out this much per word, not the library's own half a minute.
+constexpr std::chrono::milliseconds kSetUpLimit{1000};
+constexpr std::chrono::milliseconds kPlayingMargin{1000};
+constexpr pa_usec_t kLongestDeviceLeadMicroseconds = 2'000'000;
 
 class FileDescriptor {
  public:
@@ -108,9 +121,9 @@ bool ServerAnswers(std::string_view server) {
   return !host.empty() && TcpServerAnswers(host, port);
 }
 
-// The server to hand to the player, chosen only once it has answered: the
-// player's own connection waits without a limit and, left to find a server
-// itself, may try to start one. PULSE_SERVER when set, else the session's
+// The server to hand to the player, chosen only once it has answered: left
+// to find a server itself, the library goes through every place it knows of
+// and may try to start one. PULSE_SERVER when set, else the session's
 // socket, else the system-wide one.
 std::optional<std::string> FindSoundServer() {
   const char* listed = std::getenv("PULSE_SERVER");
@@ -141,8 +154,154 @@ std::optional<std::string> FindSoundServer() {
 struct SoundFileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
 };
-struct StreamCloser {
-  void operator()(pa_simple* stream) const { pa_simple_free(stream); }
+
+using Clock = std::chrono::steady_clock;
+
+// What a step of the conversation with the server has come to so far.
+enum class Progress { Waiting, Done, Failed };
+
+// One playback on the server: the event loop, the connection and the
+// stream, all driven by this thread alone and all given back on every way
+// out, so that nothing is left running or waiting after a failure.
+class Playback {
+ public:
+  Playback() : loop_(pa_mainloop_new()) {}
+  ~Playback() {
+    if (request_) {
+      pa_operation_cancel(request_);
+      pa_operation_unref(request_);
+    }
+    if (stream_) {
+      if (pa_stream_get_state(stream_) == PA_STREAM_READY) pa_stream_disconnect(stream_);
+      pa_stream_unref(stream_);
+    }
+    if (context_) {
+      pa_context_disconnect(context_);
+      pa_context_unref(context_);
+    }
+    if (loop_) pa_mainloop_free(loop_);
+  }
+  Playback(const Playback&) = delete;
+  Playback& operator=(const Playback&) = delete;
+
+  // Connects to the server, opens a playback stream for the samples and
+  // learns how far ahead of the loudspeaker the device is.
+  bool Open(const std::string& server, const pa_sample_spec& spec, Clock::time_point deadline) {
+    if (!loop_) return false;
+    context_ = pa_context_new(pa_mainloop_get_api(loop_), "ORVEL");
+    if (!context_) return false;
+    // Never start a server of our own: the read-out only uses one that runs.
+    if (pa_context_connect(context_, server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    bool connected = RunUntil(deadline, [this] {
+      switch (pa_context_get_state(context_)) {
+        case PA_CONTEXT_READY: return Progress::Done;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED: return Progress::Failed;
+        default: return Progress::Waiting;
+      }
+    });
+    if (!connected) return false;
+
+    stream_ = pa_stream_new(context_, "read-out", &spec, nullptr);
+    if (!stream_) return false;
+    pa_buffer_attr buffer;
+    buffer.maxlength = static_cast<uint32_t>(-1);
+    buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kLatencyMicroseconds, &spec));
+    buffer.prebuf = static_cast<uint32_t>(-1);
+    buffer.minreq = static_cast<uint32_t>(-1);
+    buffer.fragsize = static_cast<uint32_t>(-1);
+    if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
+      return false;
+    if (!RunUntil(deadline, [this] { return StreamProgress(); })) return false;
+    return Await(pa_stream_update_timing_info(stream_, &TakeAnswer, &answer_), deadline);
+  }
+
+  // What the device still has to play before our first sample is heard. A
+  // device that was idle may be a whole buffer ahead (two seconds at most
+  // with the usual settings), and words must not be cut off for it.
+  Clock::duration DeviceLead() const {
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    if (!timing) return Clock::duration::zero();
+    return std::chrono::microseconds(std::min(timing->sink_usec, kLongestDeviceLeadMicroseconds));
+  }
+
+  // Hands the whole sound to the server as fast as it takes it, then waits
+  // until the last sample has been played.
+  bool Play(SNDFILE* sound, int channels, Clock::time_point deadline) {
+    const size_t frameBytes = static_cast<size_t>(channels) * sizeof(short);
+    std::vector<short> samples(static_cast<size_t>(kFramesPerWrite) * static_cast<size_t>(channels));
+    bool written = RunUntil(deadline, [&] {
+      if (Progress state = StreamProgress(); state != Progress::Done) return state;
+      for (;;) {
+        size_t writable = pa_stream_writable_size(stream_);
+        if (writable == static_cast<size_t>(-1)) return Progress::Failed;
+        sf_count_t room = static_cast<sf_count_t>(writable / frameBytes);
+        if (room == 0) return Progress::Waiting;
+        sf_count_t frames = sf_readf_short(sound, samples.data(), std::min(room, kFramesPerWrite));
+        if (frames <= 0) return Progress::Done;
+        if (pa_stream_write(stream_, samples.data(), static_cast<size_t>(frames) * frameBytes, nullptr, 0,
+                            PA_SEEK_RELATIVE) < 0)
+          return Progress::Failed;
+      }
+    });
+    if (!written) return false;
+
+    return Await(pa_stream_drain(stream_, &TakeAnswer, &answer_), deadline);
+  }
+
+ private:
+  static void TakeAnswer(pa_stream*, int success, void* answer) { *static_cast<int*>(answer) = success ? 1 : 0; }
+
+  // Waits for the server's answer to a request just sent.
+  // (The answer only comes while the loop runs, so it is cleared here.)
+  bool Await(pa_operation* request, Clock::time_point deadline) {
+    if (!request) return false;
+    request_ = request;
+    answer_ = -1;
+    bool answered = RunUntil(deadline, [this] {
+      if (answer_ >= 0) return answer_ ? Progress::Done : Progress::Failed;
+      return StreamProgress() == Progress::Failed ? Progress::Failed : Progress::Waiting;
+    });
+    if (!answered) return false;
+    pa_operation_unref(request_);
+    request_ = nullptr;
+    return true;
+  }
+
+  Progress StreamProgress() const {
+    if (pa_context_get_state(context_) != PA_CONTEXT_READY) return Progress::Failed;
+    switch (pa_stream_get_state(stream_)) {
+      case PA_STREAM_READY: return Progress::Done;
+      case PA_STREAM_FAILED:
+      case PA_STREAM_TERMINATED: return Progress::Failed;
+      default: return Progress::Waiting;
+    }
+  }
+
+  // Runs the event loop until the step is done or has failed, never waiting
+  // past the deadline: the library's own limit for an answer is far too long
+  // for a word of the read-out.
+  template <typename Step>
+  bool RunUntil(Clock::time_point deadline, Step step) {
+    for (;;) {
+      switch (step()) {
+        case Progress::Done: return true;
+        case Progress::Failed: return false;
+        case Progress::Waiting: break;
+      }
+      auto left = std::chrono::ceil<std::chrono::microseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return false;
+      int timeout = static_cast<int>(std::min<decltype(left)>(left, std::numeric_limits<int>::max()));
+      if (pa_mainloop_prepare(loop_, timeout) < 0 || pa_mainloop_poll(loop_) < 0 || pa_mainloop_dispatch(loop_) < 0)
+        return false;
+    }
+  }
+
+  pa_mainloop* loop_;
+  pa_context* context_ = nullptr;
+  pa_stream* stream_ = nullptr;
+  pa_operation* request_ = nullptr;
+  int answer_ = -1;
 };
 
 }  // namespace
@@ -161,26 +320,11 @@ bool PlayWaveFile(const std::filesystem::path& file) {
 
   std::optional<std::string> server = FindSoundServer();
   if (!server) return false;
-  pa_buffer_attr buffer;
-  buffer.maxlength = static_cast<uint32_t>(-1);
-  buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kLatencyMicroseconds, &spec));
-  buffer.prebuf = static_cast<uint32_t>(-1);
-  buffer.minreq = static_cast<uint32_t>(-1);
-  buffer.fragsize = static_cast<uint32_t>(-1);
-  int failure = 0;
-  std::unique_ptr<pa_simple, StreamCloser> stream(pa_simple_new(
-      server->c_str(), "ORVEL", PA_STREAM_PLAYBACK, nullptr, "read-out", &spec, nullptr, &buffer, &failure));
-  if (!stream) return false;
-
-  std::vector<short> samples(static_cast<size_t>(kFramesPerWrite) * static_cast<size_t>(info.channels));
-  for (;;) {
-    sf_count_t frames = sf_readf_short(sound.get(), samples.data(), kFramesPerWrite);
-    if (frames <= 0) break;
-    size_t bytes = static_cast<size_t>(frames) * static_cast<size_t>(info.channels) * sizeof(short);
-    if (pa_simple_write(stream.get(), samples.data(), bytes, &failure) < 0) return false;
-  }
-  // Returns once the server has played everything written.
-  return pa_simple_drain(stream.get(), &failure) >= 0;
+  Playback playback;
+  if (!playback.Open(*server, spec, Clock::now() + kSetUpLimit)) return false;
+  auto length = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(static_cast<double>(std::max<sf_count_t>(info.frames, 0)) / info.samplerate));
+  return playback.Play(sound.get(), info.channels, Clock::now() + playback.DeviceLead() + length + kPlayingMargin);
 }
 
 }  // namespace orvel

@@ -8,8 +8,10 @@ namespace orvel {
 
 // Plays the whole file and returns when it has been heard to its end, so
 // that the next word starts only after this one. False, at once, when the
-// file cannot be read or no sound server answers: without a server the
-// read-out goes on silently instead of waiting.
+// file cannot be read or no sound server answers, and within about a second
+// when a server takes the connection but does not answer it, or does not
+// play the sound out in its own length and a second: the read-out then goes
+// on silently instead of waiting.
 bool PlayWaveFile(const std::filesystem::path& file);
 
 }  // namespace orvel

@@ -2,8 +2,12 @@
 // table file, the wave files it names, the voice button and the player.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -369,6 +373,26 @@ class EnvironmentVariable {
 TEST(VoicePlayer, WithoutASoundServerTheFileIsNotPlayed) {
   EnvironmentVariable server("PULSE_SERVER", "unix:/nonexistent/orvel-test-socket");
   EXPECT_FALSE(PlayWaveFile(fs::path(ORVEL_SOURCE_DATA) / "voice" / "1.wav"));
+}
+
+// A server that takes the connection and then never says a word, as one
+// that was stopped or hangs does: the player gives up by its own deadline.
+TEST(VoicePlayer, AServerThatNeverAnswersIsGivenUp) {
+  TemporaryFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  std::string path = (folder.path() / "native").string();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  // Connections wait in the queue and are never taken from it.
+  ASSERT_EQ(::listen(listener, 16), 0);
+  EnvironmentVariable server("PULSE_SERVER", ("unix:" + path).c_str());
+  EXPECT_FALSE(PlayWaveFile(fs::path(ORVEL_SOURCE_DATA) / "voice" / "1.wav"));
+  ::close(listener);
 }
 
 TEST(VoicePlayer, FilesThatAreNoWaveFilesAreNotPlayed) {
