@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/CharacterWidth.h"
 #include "engine/Engine.h"
@@ -115,8 +116,12 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
     } else if (IsClosingBracket(c)) {
       --depth;
       if (callOpen && callDepth == depth + 1) {
-        arguments.push_back(Expand(word, nesting + 1));
-        Append(out, InsertFunctionBody(state, callSlot, arguments));
+        // Once the text has reached its bound nothing more fits: the body is
+        // not built again for every further call.
+        if (!tooLong) {
+          arguments.push_back(Expand(word, nesting + 1));
+          Append(out, InsertFunctionBody(state, callSlot, arguments));
+        }
         word.clear();
         callOpen = false;
       } else {
@@ -228,12 +233,15 @@ std::u32string InsertFunctionBody(const CalculatorState& state, int slot,
     parameterPart = definition.substr(open, equals - open);
   if (equals != std::u32string_view::npos) body = definition.substr(equals + 1);
 
-  std::vector<std::u32string> parameters;
+  // Each parameter name and the position of its first appearance; a long
+  // definition is looked up by name rather than by a scan per word.
+  std::unordered_map<std::u32string, size_t> parameters;
   std::u32string collected;
+  size_t position = 0;
   for (char32_t c : parameterPart) {
     if (IsOpeningBracket(c)) continue;
     if (c == U';' || c == U'|' || IsClosingBracket(c)) {
-      parameters.push_back(collected);
+      parameters.emplace(collected, position++);
       collected.clear();
     } else {
       collected.push_back(ToCapital(c));
@@ -245,12 +253,11 @@ std::u32string InsertFunctionBody(const CalculatorState& state, int slot,
   auto flushWord = [&]() {
     // An empty word is no name, even where a parameter is empty.
     if (!word.empty()) {
-      for (size_t k = 0; k < parameters.size(); ++k) {
-        if (parameters[k] == word) {
-          if (k < arguments.size()) out += arguments[k];
-          word.clear();
-          return;
-        }
+      auto found = parameters.find(word);
+      if (found != parameters.end()) {
+        if (found->second < arguments.size()) out += arguments[found->second];
+        word.clear();
+        return;
       }
     }
     out += word;

@@ -87,3 +87,19 @@ TEST(Preprocess, ExplosiveExpansionIsCut) {
   EXPECT_FALSE(calc.frontend.messages.empty());
   EXPECT_GT(calc.state.LastResult, 0);
 }
+
+TEST(Preprocess, RepeatedParametersTakeTheFirstPositionAndHugeBodiesStayBounded) {
+  Calculator calc;
+  StoreUserFunction(calc.state, calc.frontend, U"F(X;X)=X*10");
+  EXPECT_EQ(ExpandUserFunctions(calc.state, calc.frontend, U"F(2;3)"), U"2*10");
+  // A long body called many times: the expansion stops at its bound instead
+  // of building the body again for every call.
+  std::u32string body = U"G(X)=X";
+  for (int i = 0; i < 20000; ++i) body += U"+X";
+  StoreUserFunction(calc.state, calc.frontend, body);
+  std::u32string formula = U"G(1)";
+  for (int i = 0; i < 20000; ++i) formula += U"+G(1)";
+  std::u32string expanded = ExpandUserFunctions(calc.state, calc.frontend, formula);
+  EXPECT_LE(expanded.size(), 1u << 16);
+  EXPECT_EQ(expanded.substr(0, 6), U"1+1+1+");
+}
