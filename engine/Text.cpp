@@ -50,49 +50,50 @@ double NumberValueOfText(std::u32string_view text, bool* overflow) {
   if (overflow) *overflow = false;
   size_t i = 0;
   while (i < text.size() && (text[i] == U' ' || text[i] == U'\t')) ++i;
-  char buffer[64];
-  size_t n = 0;
-  auto put = [&](char32_t c) {
-    if (n < sizeof buffer - 1) buffer[n++] = static_cast<char>(c);
-  };
-  if (i < text.size() && (text[i] == U'+' || text[i] == U'-')) put(text[i++]);
-  size_t digits = 0;
-  // Long digit runs beyond what a double can tell apart are kept as an
-  // exponent shift instead of more characters.
+  bool negative = false;
+  if (i < text.size() && (text[i] == U'+' || text[i] == U'-')) negative = text[i++] == U'-';
+
+  // The significant digits (at most 40, more than a double can tell apart)
+  // and the power of ten they are shifted by; leading zeros only move the
+  // point, so "0.000...01" keeps its value however many zeros it has.
+  constexpr size_t kMostDigits = 40;
+  char digits[kMostDigits + 1];
+  size_t count = 0;
   long shift = 0;
-  auto isDigit = [&](size_t k) { return k < text.size() && text[k] >= U'0' && text[k] <= U'9'; };
-  while (isDigit(i)) {
-    if (digits < 40) put(text[i]); else ++shift;
-    ++digits;
-    ++i;
+  bool any = false;
+  auto isDigit = [&](size_t k) { return k < text.size() && IsDigit(text[k]); };
+  for (; isDigit(i); ++i) {
+    any = true;
+    if (count == 0 && text[i] == U'0') continue;
+    if (count < kMostDigits) digits[count++] = static_cast<char>(text[i]);
+    else ++shift;
   }
   if (i < text.size() && text[i] == U'.') {
-    put(U'.');
-    ++i;
-    while (isDigit(i)) {
-      if (digits < 40) put(text[i]);
-      ++digits;
-      ++i;
+    for (++i; isDigit(i); ++i) {
+      any = true;
+      if (count == 0 && text[i] == U'0') {
+        --shift;
+      } else if (count < kMostDigits) {
+        digits[count++] = static_cast<char>(text[i]);
+        --shift;
+      }
     }
   }
-  if (digits == 0) return 0.0;
+  if (!any || count == 0) return 0.0;
+
   long exponent = 0;
   if (i < text.size() && (text[i] == U'E' || text[i] == U'e')) {
     size_t k = i + 1;
-    bool negative = false;
-    if (k < text.size() && (text[k] == U'+' || text[k] == U'-')) negative = text[k++] == U'-';
-    if (isDigit(k)) {
-      while (isDigit(k)) {
-        if (exponent < 100000) exponent = exponent * 10 + (text[k] - U'0');
-        ++k;
-      }
-      if (negative) exponent = -exponent;
-    }
+    bool negativeExponent = false;
+    if (k < text.size() && (text[k] == U'+' || text[k] == U'-')) negativeExponent = text[k++] == U'-';
+    for (; isDigit(k); ++k)
+      if (exponent < 1000000) exponent = exponent * 10 + static_cast<long>(text[k] - U'0');
+    if (negativeExponent) exponent = -exponent;
   }
-  exponent += shift;
-  n += static_cast<size_t>(std::snprintf(buffer + n, sizeof buffer - n, "e%ld", exponent));
-  buffer[n < sizeof buffer ? n : sizeof buffer - 1] = 0;
-  errno = 0;
+  char buffer[96];
+  int n = std::snprintf(buffer, sizeof buffer, "%s%.*se%ld", negative ? "-" : "",
+                        static_cast<int>(count), digits, exponent + shift);
+  if (n <= 0) return 0.0;
   double v = std::strtod(buffer, nullptr);
   if (std::isinf(v)) {
     if (overflow) *overflow = true;

@@ -8,8 +8,18 @@ TEST(NumberValueOfText, ReadsAsFarAsANumberGoes) {
   struct Case { std::u32string_view text; double value; } cases[] = {
       {U"  12.5abc", 12.5}, {U"-3", -3}, {U"+.5", 0.5}, {U"1.5E-3x", 0.0015},
       {U"2E", 2}, {U"abc", 0}, {U"", 0}, {U"-", 0}, {U"1.2.3", 1.2}, {U"7e+2", 700},
+      {U"0.25", 0.25}, {U"-0", 0}, {U"000", 0}, {U"1e-320", 1e-320},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(NumberValueOfText(c.text), c.value) << ToUtf8(c.text);
+}
+
+TEST(NumberValueOfText, LeadingZerosAndLongDigitRunsKeepTheValue) {
+  std::u32string zeros(60, U'0');
+  EXPECT_DOUBLE_EQ(NumberValueOfText(zeros + U"12.5"), 12.5);
+  EXPECT_DOUBLE_EQ(NumberValueOfText(U"0." + zeros + U"123"), 1.23e-61);
+  EXPECT_DOUBLE_EQ(NumberValueOfText(U"1" + zeros), 1e60);
+  EXPECT_DOUBLE_EQ(NumberValueOfText(U"1" + zeros + U".5E-60"), 1.0);
+  EXPECT_DOUBLE_EQ(NumberValueOfText(U"3.14159265358979323846264338327950288419716939937510"), 3.141592653589793);
 }
 
 TEST(NumberValueOfText, ReportsAMagnitudeBeyondTheDoubleRange) {
