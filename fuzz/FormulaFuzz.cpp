@@ -2,7 +2,6 @@
 // the input box would submit it, in the mode and settings the first byte picks.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "engine/Engine.h"
@@ -17,22 +16,35 @@ class NullFrontend : public orvel::Frontend {
   void SetInputText(std::u32string_view) override {}
 };
 
-const orvel::FunctionCatalogue& Catalogue() {
-  static const auto catalogue = [] {
-    auto c = std::make_unique<orvel::FunctionCatalogue>();
+// One state for the whole run, with the shipped catalogue, brought back to a
+// fresh start before each input: building a new one (and copying the
+// catalogue) per input would cost more than the calculations themselves.
+orvel::CalculatorState& FreshState() {
+  static orvel::CalculatorState* const state = [] {
+    auto* s = new orvel::CalculatorState();
     NullFrontend frontend;
-    orvel::LoadFunctionCatalogue(*c, frontend, orvel::FindDataFile("ORVEL.CSV"));
-    return c;
+    orvel::LoadFunctionCatalogue(s->Catalogue, frontend, orvel::FindDataFile("ORVEL.CSV"));
+    return s;
   }();
-  return *catalogue;
+  NullFrontend frontend;
+  state->History.Clear();
+  state->UserFunctions.Clear();
+  state->StringVariables.Clear();
+  orvel::ResetNumericVariables(*state, frontend);
+  state->SameFunctionHead.clear();
+  state->LastExpression.clear();
+  state->ResultText.clear();
+  state->LastResult = 0;
+  state->Statistics = {};
+  state->Random = {};
+  return *state;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  auto state = std::make_unique<orvel::CalculatorState>();
-  state->Catalogue = Catalogue();
+  orvel::CalculatorState* state = &FreshState();
   NullFrontend frontend;
   uint8_t settings = data[0];
   state->AngleMode = (settings & 1) ? U"DEG" : U"RAD";
