@@ -169,7 +169,9 @@ bool SettingsFile::Write(std::u32string_view section, std::u32string_view key,
   if (!done) {
     std::string addition;
     size_t at = sectionFound ? insertAt : bytes.size();
-    if (at > 0 && bytes[at - 1] != '\n') addition += "\r\n";
+    // A last line without its line feed is completed first; a carriage
+    // return already there becomes part of the CR LF.
+    if (at > 0 && bytes[at - 1] != '\n') addition += bytes[at - 1] == '\r' ? "\n" : "\r\n";
     if (!sectionFound) {
       addition += '[';
       addition += EncodeCp932(section);

@@ -144,6 +144,14 @@ TEST_F(SettingsTest, WritingOneKeyKeepsEveryOtherLine) {
   EXPECT_EQ(settings.Read(U"PARAMATER", U"DISFORM", U"3", 1), U"5");
 }
 
+TEST_F(SettingsTest, ALastLineEndingInACarriageReturnKeepsItsValue) {
+  Put("[SOUND]\r\nSOUND_SW=ON2\r");
+  SettingsFile settings(File());
+  ASSERT_TRUE(settings.Write(U"PARAMATER", U"KETA", U"7"));
+  EXPECT_EQ(settings.Read(U"SOUND", U"SOUND_SW", U"ON1", 3), U"ON2");
+  EXPECT_EQ(Contents(), "[SOUND]\r\nSOUND_SW=ON2\r\n[PARAMATER]\r\nKETA=7\r\n");
+}
+
 TEST_F(SettingsTest, FirstWriteCreatesTheFileAndItsFolder) {
   SettingsFile settings(folder_ / "a" / "b" / "ORVEL.INI");
   ASSERT_TRUE(settings.Write(U"PARAMATER", U"KETA", U" 15"));
