@@ -16,5 +16,13 @@ for target in "$build"/*Fuzz; do
   mkdir -p "$corpus"
   [ -d "$root/fuzz/seeds/$name" ] && cp -n "$root/fuzz/seeds/$name"/* "$corpus"/ 2>/dev/null || true
   echo "== $name for ${seconds}s"
-  (cd "$root" && "$target" "$corpus" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 2>&1 | tail -n 12)
+  # Every target runs even when one finds something; its input lands in the
+  # build folder and the script ends with a failure.
+  if ! (cd "$root" && "$target" "$corpus" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/$name-" >"$build/$name.log" 2>&1); then
+    failed=1
+    echo "!! $name found a fault; see $build/$name.log"
+  fi
+  tail -n 6 "$build/$name.log"
 done
+exit "${failed:-0}"
