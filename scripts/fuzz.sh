@@ -11,8 +11,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined" >/dev/null
 cmake --build "$build"
 for target in "$build"/*Fuzz; do
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name="$(basename "$target")"
-  corpus="$build/corpus-$name"
+  corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   [ -d "$root/fuzz/seeds/$name" ] && cp -n "$root/fuzz/seeds/$name"/* "$corpus"/ 2>/dev/null || true
   echo "== $name for ${seconds}s"
