@@ -96,13 +96,23 @@ std::filesystem::path SettingsFile::DefaultLocation() {
   return config / "orvel" / "ORVEL.INI";
 }
 
+SettingsFile::Snapshot SettingsFile::Load() const {
+  Snapshot snapshot;
+  snapshot.bytes_ = ReadWholeFile(file_);
+  return snapshot;
+}
+
 std::u32string SettingsFile::Read(std::u32string_view section, std::u32string_view key,
                                   std::u32string_view defaultValue, size_t usedLength) const {
+  return Load().Read(section, key, defaultValue, usedLength);
+}
+
+std::u32string SettingsFile::Snapshot::Read(std::u32string_view section, std::u32string_view key,
+                                            std::u32string_view defaultValue, size_t usedLength) const {
   std::u32string result(defaultValue.substr(0, usedLength));
-  std::optional<std::string> bytes = ReadWholeFile(file_);
-  if (!bytes) return result;
+  if (!bytes_) return result;
   bool inSection = false;
-  ForEachLine(*bytes, [&](const RawLine& raw) {
+  ForEachLine(*bytes_, [&](const RawLine& raw) {
     std::u32string text = DecodeCp932(raw.content);
     SettingsLine line = ClassifyLine(text);
     if (line.kind == SettingsLine::Kind::Section) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,18 @@ class SettingsFile {
   // section or key gives the default; a present but empty value gives "".
   std::u32string Read(std::u32string_view section, std::u32string_view key,
                       std::u32string_view defaultValue, size_t usedLength) const;
+
+  // The file read once, for reading several keys without reading it again.
+  class Snapshot {
+   public:
+    std::u32string Read(std::u32string_view section, std::u32string_view key,
+                        std::u32string_view defaultValue, size_t usedLength) const;
+
+   private:
+    friend class SettingsFile;
+    std::optional<std::string> bytes_;  // nothing when the file is missing or unreadable
+  };
+  Snapshot Load() const;
 
   // Writes one key, keeping every other line of the file as it was; creates
   // the file and its folder on the first write. The file is replaced only

@@ -33,7 +33,8 @@ std::u32string DigitCountCaption(int digitCount) {
   return caption;
 }
 
-StoredSettings ReadStoredSettings(const SettingsFile& settings) {
+StoredSettings ReadStoredSettings(const SettingsFile& file) {
+  const SettingsFile::Snapshot settings = file.Load();
   StoredSettings stored;
   stored.displayMode = FirstCharacter(settings.Read(kParameters, U"DISFORM", U"3", 1));
   stored.angleMode = settings.Read(kParameters, U"DEGRAD", U"RAD", 3);
