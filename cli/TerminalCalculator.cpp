@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <optional>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -283,27 +284,23 @@ class Session {
 
 void RunBatch(Session& session, std::FILE* in, std::FILE* out) {
   bool prompt = isatty(fileno(in)) && isatty(fileno(out));
-  std::string line;
-  char buffer[1 << 16];
+  char* buffer = nullptr;
+  size_t capacity = 0;
   for (;;) {
     if (prompt) {
       std::fputs("計算式> ", out);
       std::fflush(out);
     }
-    line.clear();
-    bool any = false;
-    while (std::fgets(buffer, sizeof buffer, in)) {
-      any = true;
-      size_t n = std::strlen(buffer);
-      line.append(buffer, n);
-      if (n > 0 && buffer[n - 1] == '\n') break;
-    }
-    if (!any) break;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // getline keeps any byte, a NUL too, and a line of any length.
+    ssize_t length = ::getline(&buffer, &capacity, in);
+    if (length < 0) break;
+    std::string_view line(buffer, static_cast<size_t>(length));
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     session.Handle(line);
     if (prompt) std::fflush(out);
   }
+  std::free(buffer);
   if (prompt) std::fputc('\n', out);
 }
 

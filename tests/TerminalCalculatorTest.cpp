@@ -57,6 +57,8 @@ TEST(TerminalCalculator, BatchLinesMessagesAndOptions) {
   EXPECT_EQ(run.out, "0.33\n1.\n-1.\n");
   EXPECT_EQ(run.err, "?? 計算式が不正 ??  0 で除算しました\n?? 計算式が不正 ??   演算符号 - がおかしい\n");
 
+  // A NUL byte stays inside its line, and the last line needs no line feed.
+  EXPECT_EQ(Orvel("--batch", std::string("1+1\n2\0" "3\n4+4", 11)).out, "2.\n2.\n8.\n");
   EXPECT_EQ(Orvel("--display 4 -e -1").out, "&hFFFFFFFF\n");
   EXPECT_EQ(Orvel("--full-width -e 1234.5").out, "１，２３４．５\n");
   EXPECT_EQ(Orvel("--value -e 0.1+0.2 -e 1/3").out, "0.30000000000000004\n0.3333333333333333\n");
