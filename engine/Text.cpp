@@ -1,6 +1,8 @@
 #include "engine/Text.h"
 
 #include <cerrno>
+#include <charconv>
+#include <system_error>
 #include <cstdlib>
 #include <cmath>
 
@@ -90,13 +92,25 @@ double NumberValueOfText(std::u32string_view text, bool* overflow) {
       if (exponent < 1000000) exponent = exponent * 10 + static_cast<long>(text[k] - U'0');
     if (negativeExponent) exponent = -exponent;
   }
-  char buffer[96];
-  int n = std::snprintf(buffer, sizeof buffer, "%s%.*se%ld", negative ? "-" : "",
-                        static_cast<int>(count), digits, exponent + shift);
-  if (n <= 0) return 0.0;
-  double v = std::strtod(buffer, nullptr);
-  if (std::isinf(v)) {
-    if (overflow) *overflow = true;
+  // "[-]digits" "e" exponent, read back by the library's exact conversion.
+  char buffer[kMostDigits + 32];
+  char* end = buffer;
+  if (negative) *end++ = '-';
+  for (size_t k = 0; k < count; ++k) *end++ = digits[k];
+  *end++ = 'e';
+  long scale = exponent + shift;
+  end = std::to_chars(end, buffer + sizeof buffer, scale).ptr;
+  double v = 0.0;
+  auto [stop, error] = std::from_chars(buffer, end, v);
+  if (error == std::errc::result_out_of_range) {
+    // Too small to hold is 0; too large is an overflow.
+    if (scale + static_cast<long>(count) > 0) {
+      if (overflow) *overflow = true;
+    }
+    return 0.0;
+  }
+  if (error != std::errc() || std::isinf(v)) {
+    if (overflow && std::isinf(v)) *overflow = true;
     return 0.0;
   }
   return v;
