@@ -124,6 +124,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, int& 
       }
       return argv[++i];
     };
+    // A whole number from low to high after the option, or nothing.
+    auto needNumber = [&](const char* what, int low, int high) -> std::optional<int> {
+      const char* v = needValue(what);
+      int number = 0;
+      if (v && ReadNumber(v, low, high, number)) return number;
+      if (v) std::fprintf(err, "orvel: %s は %d から %d です: %s\n", what, low, high, v);
+      return std::nullopt;
+    };
     if (arg == "-e") {
       const char* v = needValue("-e");
       if (!v) return false;
@@ -135,23 +143,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, int& 
     } else if (arg == "--rad") {
       options.degrees = false;
     } else if (arg == "--display") {
-      const char* v = needValue("--display");
-      int mode = 0;
-      if (!v) return false;
-      if (!ReadNumber(v, 1, 7, mode)) {
-        std::fprintf(err, "orvel: --display は 1 から 7 です: %s\n", v);
-        return false;
-      }
-      options.displayMode = static_cast<char>('0' + mode);
+      std::optional<int> mode = needNumber("--display", 1, 7);
+      if (!mode) return false;
+      options.displayMode = static_cast<char>('0' + *mode);
     } else if (arg == "--digits") {
-      const char* v = needValue("--digits");
-      if (!v) return false;
-      int digits = 0;
-      if (!ReadNumber(v, 0, 15, digits)) {
-        std::fprintf(err, "orvel: --digits は 0 から 15 です: %s\n", v);
-        return false;
-      }
-      options.digits = digits;
+      options.digits = needNumber("--digits", 0, 15);
+      if (!options.digits) return false;
     } else if (arg == "--full-width") {
       options.fullWidth = true;
     } else if (arg == "--define") {
