@@ -12,17 +12,13 @@ With --check nothing is written: the exit status is 1 when a page on disk
 differs from what the catalogue gives (the pages are out of date).
 """
 import html
-import pathlib
 import re
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-SOURCES = ROOT / "data" / "catalogue"
+# The catalogue's own order and sources, as the catalogue file is built.
+from build_catalogue import ROOT, SOURCES, fold
+
 HELP = ROOT / "data" / "help"
-
-
-def fold(text):
-    return [ord(c) - 32 if "a" <= c <= "z" else ord(c) for c in text]
 
 
 def read_catalogue():
