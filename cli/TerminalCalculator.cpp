@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/LineEditor.h"
+#include "cli/NameHints.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"
 #include "storage/DataFiles.h"
@@ -30,29 +32,58 @@ namespace {
 
 constexpr const char* kUsage =
     "使い方: orvel [オプション] [-e 計算式 ...]\n"
-    "  -e 計算式         計算式を計算して結果を表示する (何度でも指定可、順に同じ状態で計算)\n"
-    "  --batch           標準入力 (UTF-8) の各行を計算する (-e がなければこれが既定)\n"
-    "  --deg, --rad      角度の単位 (既定: --rad)\n"
-    "  --display N       表示形式 1..7 (1 8進, 2 10進, 3 10進(,), 4 16進, 5 指数, 6 時間, 7 日付; 既定 3)\n"
-    "  --digits N        小数点以下の桁数 0..15 (既定 15)\n"
-    "  --full-width      結果を全角文字で表示する\n"
-    "  --define 関数式    計算の前に関数を定義する (例: \"F(X;Y)=X*Y+X\"; 何度でも指定可)\n"
-    "  --value           書式の代わりに、値を元の倍精度数に戻る最短の10進数で表示する\n"
-    "  --data DIR        DIR の ORVEL.DT1〜DT3 を最初に読み込み、最後に書き戻す\n"
-    "  --speak           結果を音声で読み上げる\n"
-    "  --speak=list      読み上げる代わりに、結果の次の行に再生する音声ファイル名を表示する\n"
-    "  --help            この説明を表示する\n"
-    "  --version         版を表示する\n"
+    "\n"
+    "計算式の書き方 (大文字と小文字は区別しません):\n"
+    "  演算子      + - * / ^ %  \\ (整数の割り算)  MOD (余り)\n"
+    "  かっこ      ( ) [ ] { } < > ｢ ｣ はどれも互いに対応します\n"
+    "  関数        SIN(30)  引数の区切りは ; か |  (例: SUM(1;2;3))  --list-functions で一覧\n"
+    "  数値        1,234.5  1.5E-3  &H1F (16進)  &O17 (8進)  &T1:30 または 1:30:00 (時刻, 時間単位)\n"
+    "  和暦        \"H081103 のように \" と元号 (M T S H) と数字で 19961103 (\"0801 は平成で 199601)\n"
+    "  変数        X=5 で代入、X*2 で参照。未知の名前は値 0 の新しい変数になります (EN, PI は定数)\n"
+    "  文字列変数  $A=1+2 で代入し、式の中の $A はその文字列に置き換わります。$A だけで内容を表示\n"
+    "  関数の定義  --define \"F(X;Y)=X*Y+X\" または --mode 3 の入力で定義し、F(2;3) で呼び出します\n"
+    "\n"
+    "オプション:\n"
+    "  -e 計算式          計算式を計算する (何度でも指定可、順に同じ状態で計算)\n"
+    "  --batch            標準入力 (UTF-8) の各行を計算する (-e がなければこれが既定)\n"
+    "  --mode N           計算モード 1 入力式記録, 2 同関数計算 (直前の関数に入力を引数として渡す),\n"
+    "                     3 関数作成 (各入力を関数の定義として登録する); 既定 1\n"
+    "  --deg, --rad       角度の単位 (既定: --rad)\n"
+    "  --display N        表示形式 1..7 (1 8進, 2 10進, 3 10進(,), 4 16進, 5 指数, 6 時間, 7 日付; 既定 3)\n"
+    "  --digits N         小数点以下の桁数 0..15 (既定 15)\n"
+    "  --full-width       結果を全角文字で表示する\n"
+    "  --half-width       結果を半角文字で表示する (設定が全角でも)\n"
+    "  --define 関数式     計算の前に関数を定義する (例: \"F(X;Y)=X*Y+X\"; 何度でも指定可)\n"
+    "  --value            書式の代わりに、値を元の倍精度数に戻る最短の10進数で表示する\n"
+    "  --data DIR         DIR の ORVEL.DT1〜DT3 を最初に読み込み、最後に書き戻す\n"
+    "  --data-home        $XDG_DATA_HOME/orvel (なければ作成) を現在のフォルダにして始める\n"
+    "  --speak            結果を音声で読み上げる\n"
+    "  --speak=list       読み上げる代わりに、結果の次の行に再生する音声ファイル名を表示する\n"
+    "  --list-functions [グループ]  組み込み関数の名前・書式・説明をグループごとに表示する\n"
+    "                     (グループは番号 1..9 か名前; 省略時はすべて)\n"
+    "  --help             この説明を表示する\n"
+    "  --version          版とデータフォルダを表示する\n"
+    "\n"
+    "入力1行ごとに結果を1行出力します (計算しなかった行は空行)。メッセージは標準エラーに\n"
+    "\"orvel:行番号: \" (-e なら \"orvel:-e番号: \") を付けて1行ずつ出力します。端末では行編集、\n"
+    "入力の履歴 ($XDG_STATE_HOME/orvel/history) と Tab による名前の補完が使えます。\n"
     "表示形式・桁数・全角・角度は、オプションがなければ設定ファイル (ORVEL.INI) から読みます (書き込みはしません)。\n"
-    "メッセージは標準エラーに1行ずつ出力されます。\n";
+    "\n"
+    "終了コード: 0 すべての入力を処理した, 1 データファイルを書き戻せなかった (またはデータフォルダを\n"
+    "           作れなかった), 2 オプションが不正\n";
 
 enum class Speak { Off, Play, List };
 
-// Messages to standard error, one line each; the panels have nothing to show
-// on a terminal. The voice plays each wave file, or only notes its name.
+// Messages to standard error, one line each, named after the input they
+// came from; the panels have nothing to show on a terminal. Standard output
+// is flushed first, so that both streams sent to one place keep their order.
+// The voice plays each wave file, or only notes its name.
 class TerminalFrontend : public Frontend {
  public:
-  TerminalFrontend(std::FILE* err, Speak speak) : err_(err), speak_(speak) {}
+  TerminalFrontend(std::FILE* out, std::FILE* err, Speak speak) : out_(out), err_(err), speak_(speak) {}
+
+  // "-e2", "--define1", a batch line number, or empty outside any input.
+  void SetSource(std::string source) { source_ = std::move(source); }
 
   void ShowMessage(std::u32string_view text) override {
     std::u32string line;
@@ -66,8 +97,10 @@ class TerminalFrontend : public Frontend {
         inBreak = false;
       }
     }
-    std::string bytes = ToUtf8(line);
+    std::string bytes = source_.empty() ? "orvel: " : "orvel:" + source_ + ": ";
+    bytes += ToUtf8(line);
     bytes.push_back('\n');
+    std::fflush(out_);
     std::fwrite(bytes.data(), 1, bytes.size(), err_);
     std::fflush(err_);
   }
@@ -82,8 +115,10 @@ class TerminalFrontend : public Frontend {
   std::vector<std::u32string> TakePlayed() { return std::move(played_); }
 
  private:
+  std::FILE* out_;
   std::FILE* err_;
   Speak speak_;
+  std::string source_;
   std::u32string input_;
   std::vector<std::u32string> played_;
 };
@@ -94,13 +129,15 @@ struct Options {
   std::vector<std::string> formulas;
   std::vector<std::string> definitions;
   bool batch = false;
+  int mode = 1;
   std::optional<bool> degrees;
   std::optional<char> displayMode;
   std::optional<int> digits;
-  bool fullWidth = false;
+  std::optional<bool> fullWidth;
   bool value = false;
   std::string dataDirectory;
   Speak speak = Speak::Off;
+  std::optional<std::string> listGroup;  // set by --list-functions; empty for all groups
 };
 
 bool ReadNumber(const char* text, int low, int high, int& out) {
@@ -112,9 +149,11 @@ bool ReadNumber(const char* text, int low, int high, int& out) {
   return true;
 }
 
+enum class Early { None, Help, Version };
+
 // Parses the options; on a bad option writes the reason and returns false.
-bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, int& exitEarly) {
-  exitEarly = -1;
+bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, Early& early) {
+  early = Early::None;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg(argv[i]);
     auto needValue = [&](const char* what) -> const char* {
@@ -138,6 +177,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, int& 
       options.formulas.emplace_back(v);
     } else if (arg == "--batch") {
       options.batch = true;
+    } else if (arg == "--mode") {
+      std::optional<int> mode = needNumber("--mode", 1, 3);
+      if (!mode) return false;
+      options.mode = *mode;
     } else if (arg == "--deg") {
       options.degrees = true;
     } else if (arg == "--rad") {
@@ -151,6 +194,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, int& 
       if (!options.digits) return false;
     } else if (arg == "--full-width") {
       options.fullWidth = true;
+    } else if (arg == "--half-width") {
+      options.fullWidth = false;
     } else if (arg == "--define") {
       const char* v = needValue("--define");
       if (!v) return false;
@@ -165,11 +210,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, int& 
       options.speak = Speak::Play;
     } else if (arg == "--speak=list") {
       options.speak = Speak::List;
+    } else if (arg == "--list-functions") {
+      // The group is optional: a following word that is not an option.
+      options.listGroup = (i + 1 < argc && argv[i + 1][0] != '-') ? argv[++i] : "";
     } else if (arg == "--help" || arg == "-h") {
-      exitEarly = 0;
+      early = Early::Help;
       return true;
     } else if (arg == "--version") {
-      exitEarly = 1;
+      early = Early::Version;
       return true;
     } else {
       std::fprintf(err, "orvel: 不明なオプションです: %s\n", argv[i]);
@@ -187,14 +235,14 @@ constexpr std::pair<int, const char*> kDataFiles[] = {
 class Session {
  public:
   Session(const Options& options, std::FILE* out, std::FILE* err)
-      : options_(options), out_(out), frontend_(err, options.speak),
+      : options_(options), out_(out), frontend_(out, err, options.speak),
         state_(std::make_unique<CalculatorState>()) {
     // The user's settings where no option overrides them; never written.
     StoredSettings stored = ReadStoredSettings(SettingsFile(SettingsFile::DefaultLocation()));
     state_->AngleMode = options.degrees ? (*options.degrees ? U"DEG" : U"RAD") : stored.angleMode;
     state_->DisplayMode = options.displayMode ? static_cast<char32_t>(*options.displayMode) : stored.displayMode;
     state_->DigitCount = static_cast<int16_t>(options.digits ? *options.digits : stored.digitCount);
-    state_->ResultWidth = options.fullWidth ? U'2' : stored.resultWidth;
+    state_->ResultWidth = options.fullWidth ? (*options.fullWidth ? U'2' : U'1') : stored.resultWidth;
     state_->VoiceMode = options.speak == Speak::Off ? U"OFF" : stored.voiceMode;
     if (options.speak != Speak::Off) {
       state_->SoundFolder = stored.soundPath;
@@ -210,28 +258,42 @@ class Session {
       }
       state_->QuietFlag = 0;
     }
-    for (const std::string& definition : options.definitions) {
+    for (size_t i = 0; i < options.definitions.size(); ++i) {
+      frontend_.SetSource("--define" + std::to_string(i + 1));
       state_->CalcMode = 3;
-      DispatchInput(*state_, frontend_, FromUtf8(definition));
+      DispatchInput(*state_, frontend_, FromUtf8(options.definitions[i]));
     }
-    state_->CalcMode = 1;
+    frontend_.SetSource({});
+    state_->CalcMode = static_cast<int16_t>(options.mode);
     frontend_.TakePlayed();
   }
 
-  void Handle(std::string_view line) {
-    std::u32string text = FromUtf8(line);
-    switch (DispatchInput(*state_, frontend_, text)) {
-      case InputOutcome::Calculated:
-        if (options_.value) WriteValue(state_->LastResult);
-        else WriteLine(ToUtf8(state_->ResultText));
-        break;
-      case InputOutcome::StringStatement:
-        WriteLine(ToUtf8(frontend_.Input()));
-        break;
-      default:
-        return;
+  const CalculatorState& State() const { return *state_; }
+
+  // One input line from `source`; writes exactly one output line for it (two
+  // with --speak=list), empty when nothing was calculated.
+  void Handle(std::string_view line, std::string source) {
+    frontend_.SetSource(std::move(source));
+    std::string output;
+    if (!IsUtf8(line)) {
+      frontend_.ShowMessage(U"入力が UTF-8 ではありません");
+    } else {
+      int firstNew = state_->NumericVariables.Count() + 1;
+      switch (DispatchInput(*state_, frontend_, FromUtf8(line))) {
+        case InputOutcome::Calculated:
+          HintAtMisspeltFunctions(firstNew);
+          output = options_.value ? ValueText(state_->LastResult) : ToUtf8(state_->ResultText);
+          break;
+        case InputOutcome::StringStatement:
+          output = ToUtf8(frontend_.Input());
+          break;
+        default:
+          break;
+      }
     }
+    WriteLine(output);
     if (options_.speak == Speak::List) WritePlayed();
+    frontend_.SetSource({});
   }
 
   // Writes the data files back; false when one of them could not be written.
@@ -255,10 +317,25 @@ class Session {
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fputc('\n', out_);
   }
-  void WriteValue(double v) {
+  static std::string ValueText(double v) {
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    WriteLine(std::string_view(buffer, static_cast<size_t>(end - buffer)));
+    return std::string(buffer, static_cast<size_t>(end - buffer));
+  }
+  // The formula language takes an unknown name for a new variable of value
+  // 0, so a misspelt function computes quietly with 0; a new variable
+  // written like a call is most likely that.
+  void HintAtMisspeltFunctions(int firstNew) {
+    for (const std::u32string& name : VariablesCalledAsFunctions(*state_, firstNew)) {
+      std::u32string hint = name + U" は関数名ではないため、値 0 の新しい変数として計算しました。";
+      std::vector<std::u32string> close = ClosestBuiltinNames(state_->Catalogue, name, 3);
+      if (!close.empty()) {
+        hint += U"近い関数名: ";
+        for (size_t i = 0; i < close.size(); ++i) hint += (i ? U", " : U"") + close[i];
+      }
+      hint += U" (一覧: orvel --list-functions)";
+      frontend_.ShowMessage(hint);
+    }
   }
   // The wave files of the read-out, named as the sound table names them:
   // relative to the folder of the wave files when they lie in it.
@@ -279,47 +356,118 @@ class Session {
   std::unique_ptr<CalculatorState> state_;
 };
 
+// The names Tab completes to: built-in functions and user functions with
+// their bracket, and the variables.
+std::vector<std::string> CompletionNames(const CalculatorState& state) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= state.Catalogue.count; ++i)
+    names.push_back(ToUtf8(TemplateName(state.Catalogue.names[static_cast<size_t>(i)])) + "(");
+  for (int i = 1; i <= state.UserFunctions.Count(); ++i)
+    names.push_back(ToUtf8(TemplateName(state.UserFunctions[i])) + "(");
+  for (int i = 1; i <= state.NumericVariables.Count(); ++i)
+    names.push_back(ToUtf8(state.NumericVariables[i].name));
+  for (int i = 1; i <= state.StringVariables.Count(); ++i)
+    names.push_back(ToUtf8(state.StringVariables[i].name));
+  return names;
+}
+
+constexpr const char* kPrompt = "計算式> ";
+
+// A terminal on both sides: the line editor with history and completion.
+void RunInteractive(Session& session, std::FILE* in, std::FILE* out) {
+  LineEditor editor(in, out, DefaultHistoryFile(), [&session] { return CompletionNames(session.State()); });
+  for (long number = 1;; ++number) {
+    std::optional<std::string> line = editor.ReadLine(kPrompt);
+    if (!line) break;
+    session.Handle(*line, std::to_string(number));
+    std::fflush(out);
+  }
+  std::fputc('\n', out);
+}
+
 void RunBatch(Session& session, std::FILE* in, std::FILE* out) {
-  bool prompt = isatty(fileno(in)) && isatty(fileno(out));
+  if (isatty(fileno(in)) && isatty(fileno(out))) return RunInteractive(session, in, out);
   char* buffer = nullptr;
   size_t capacity = 0;
-  for (;;) {
-    if (prompt) {
-      std::fputs("計算式> ", out);
-      std::fflush(out);
-    }
-    // getline keeps any byte, a NUL too, and a line of any length.
+  // getline keeps any byte, a NUL too, and a line of any length.
+  for (long number = 1;; ++number) {
     ssize_t length = ::getline(&buffer, &capacity, in);
     if (length < 0) break;
     std::string_view line(buffer, static_cast<size_t>(length));
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    session.Handle(line);
-    if (prompt) std::fflush(out);
+    session.Handle(line, std::to_string(number));
   }
   std::free(buffer);
-  if (prompt) std::fputc('\n', out);
+}
+
+// The entries of a catalogue group: name, template and description, one a
+// line separated by tabs.
+void ListGroup(const FunctionCatalogue& catalogue, int group, std::FILE* out) {
+  std::fprintf(out, "[%d] %s\n", group, ToUtf8(catalogue.groupNames[static_cast<size_t>(group)]).c_str());
+  for (int i = 1; i <= catalogue.count; ++i) {
+    // The entry text is the description, three blanks, the group and "*".
+    std::u32string_view entry = catalogue.entryTexts[static_cast<size_t>(i)];
+    size_t tail = entry.rfind(U"   ");
+    if (tail == std::u32string_view::npos) continue;
+    if (static_cast<int>(NumberValueOfText(entry.substr(tail + 3))) != group) continue;
+    std::u32string_view callTemplate = catalogue.names[static_cast<size_t>(i)];
+    std::string line = ToUtf8(TemplateName(callTemplate)) + "\t" + ToUtf8(callTemplate) + "\t" +
+                       ToUtf8(entry.substr(0, tail)) + "\n";
+    std::fputs(line.c_str(), out);
+  }
+}
+
+// --list-functions: every group from 1 on, or the one named by its number
+// or its name. False for a group the catalogue does not have.
+bool ListFunctions(const std::string& group, std::FILE* out, std::FILE* err) {
+  CalculatorState state;
+  TerminalFrontend frontend(out, err, Speak::Off);
+  LoadFunctionCatalogue(state.Catalogue, frontend, FindDataFile("ORVEL.CSV"));
+  const FunctionCatalogue& catalogue = state.Catalogue;
+  int chosen = 0;  // group 0 is the full list
+  if (!group.empty() && !ReadNumber(group.c_str(), 0, 9, chosen)) {
+    chosen = -1;
+    for (int g = 0; g <= 9; ++g)
+      if (EqualText(catalogue.groupNames[static_cast<size_t>(g)], FromUtf8(group))) chosen = g;
+  }
+  if (chosen < 0 || (chosen > 0 && catalogue.groupNames[static_cast<size_t>(chosen)].empty())) {
+    std::fprintf(err, "orvel: そのグループはありません: %s (1 から 9 か、グループ名)\n", group.c_str());
+    return false;
+  }
+  if (chosen == 0) {
+    for (int g = 1; g <= 9; ++g) {
+      if (catalogue.groupNames[static_cast<size_t>(g)].empty()) continue;
+      if (g > 1) std::fputc('\n', out);
+      ListGroup(catalogue, g, out);
+    }
+    return true;
+  }
+  ListGroup(catalogue, chosen, out);
+  return true;
 }
 
 }  // namespace
 
 int RunTerminalCalculator(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* err) {
   Options options;
-  int exitEarly = -1;
-  if (!ParseOptions(argc, argv, options, err, exitEarly)) {
+  Early early = Early::None;
+  if (!ParseOptions(argc, argv, options, err, early)) {
     std::fputs(kUsage, err);
     return 2;
   }
-  if (exitEarly == 0) {
+  if (early == Early::Help) {
     std::fputs(kUsage, out);
     return 0;
   }
-  if (exitEarly == 1) {
-    std::fprintf(out, "ORVEL %s\n", ORVEL_VERSION);
+  if (early == Early::Version) {
+    std::fprintf(out, "ORVEL %s\nデータ: %s\n", ORVEL_VERSION, DataFolder().c_str());
     return 0;
   }
+  if (options.listGroup) return ListFunctions(*options.listGroup, out, err) ? 0 : 2;
   Session session(options, out, err);
-  for (const std::string& formula : options.formulas) session.Handle(formula);
+  for (size_t i = 0; i < options.formulas.size(); ++i)
+    session.Handle(options.formulas[i], "-e" + std::to_string(i + 1));
   if (options.batch) RunBatch(session, in, out);
   bool saved = session.Finish();
   std::fflush(out);

@@ -40,8 +40,11 @@ std::u32string_view TrimView(std::u32string_view text);
 // `overflow` (when given) and gives 0.
 double NumberValueOfText(std::u32string_view text, bool* overflow = nullptr);
 
-// UTF-8 at the edges.
+// UTF-8 at the edges. FromUtf8 replaces what is not UTF-8 by U+FFFD;
+// IsUtf8 tells whether the bytes are UTF-8 throughout (no stray or missing
+// continuation byte, no overlong form, no surrogate, nothing beyond U+10FFFF).
 std::u32string FromUtf8(std::string_view bytes);
+bool IsUtf8(std::string_view bytes);
 std::string ToUtf8(std::u32string_view text);
 
 }  // namespace orvel

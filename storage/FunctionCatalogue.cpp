@@ -138,20 +138,24 @@ int FindCatalogueName(const FunctionCatalogue& catalogue, std::u32string_view so
   return 0;
 }
 
-std::filesystem::path FindDataFile(std::string_view name) {
+std::filesystem::path DataFolder() {
   std::error_code error;
-  std::filesystem::path here(name);
-  if (std::filesystem::is_regular_file(here, error)) return here;
-  // Installed: <prefix>/bin/orvel finds <prefix>/share/orvel.
   char self[4096];
   ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length > 0) {
     self[length] = 0;
     std::filesystem::path installed =
-        std::filesystem::path(self).parent_path().parent_path() / "share" / "orvel" / name;
-    if (std::filesystem::is_regular_file(installed, error)) return installed;
+        std::filesystem::path(self).parent_path().parent_path() / "share" / "orvel";
+    if (std::filesystem::is_regular_file(installed / "ORVEL.CSV", error)) return installed;
   }
-  return std::filesystem::path(ORVEL_DATA_DIR) / name;
+  return std::filesystem::path(ORVEL_DATA_DIR);
+}
+
+std::filesystem::path FindDataFile(std::string_view name) {
+  std::error_code error;
+  std::filesystem::path here(name);
+  if (std::filesystem::is_regular_file(here, error)) return here;
+  return DataFolder() / name;
 }
 
 }  // namespace orvel

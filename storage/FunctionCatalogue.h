@@ -24,6 +24,10 @@ void LoadFunctionCatalogueText(FunctionCatalogue& catalogue, Frontend& frontend,
 // characters, so "LOG(" finds LOG and not LOGH.
 int FindCatalogueName(const FunctionCatalogue& catalogue, std::u32string_view sought);
 
+// The program's data folder: <prefix>/share/orvel beside an installed
+// <prefix>/bin/orvel, else the data folder of the build.
+std::filesystem::path DataFolder();
+
 // The shipped data file of that name: the current directory first, then the
 // program's data folder.
 std::filesystem::path FindDataFile(std::string_view name);

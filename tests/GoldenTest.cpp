@@ -73,12 +73,24 @@ std::string OneLine(std::u32string_view message) {
   return ToUtf8(line);
 }
 
-// The lines of one file, of one kind ('=' or '!'), each ended by a line feed.
-std::string ExpectedStream(const GoldenFile& golden, char kind) {
+// The terminal writes one line for every input line, an empty one where
+// the input gives no result.
+std::string TerminalOutput(const GoldenFile& golden) {
   std::string text;
-  for (const GoldenStep& step : golden.steps)
-    for (const std::string& line : step.expected)
-      if (line[0] == kind) text += (line.size() > 2 ? line.substr(2) : "") + "\n";
+  for (const GoldenStep& step : golden.steps) {
+    auto result = std::find_if(step.expected.begin(), step.expected.end(),
+                               [](const std::string& line) { return line[0] == '='; });
+    text += (result != step.expected.end() && result->size() > 2 ? result->substr(2) : "") + "\n";
+  }
+  return text;
+}
+
+// Its messages name the input line they came from.
+std::string TerminalMessages(const GoldenFile& golden) {
+  std::string text;
+  for (size_t n = 0; n < golden.steps.size(); ++n)
+    for (const std::string& line : golden.steps[n].expected)
+      if (line[0] == '!') text += "orvel:" + std::to_string(n + 1) + ": " + (line.size() > 2 ? line.substr(2) : "") + "\n";
   return text;
 }
 
@@ -121,8 +133,8 @@ TEST(Golden, ThroughTheTerminal) {
     for (const GoldenStep& step : golden.steps) input += step.input + "\n";
     orvel::testing::ProgramRun run = orvel::testing::Orvel(arguments, input);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, ExpectedStream(golden, '='));
-    EXPECT_EQ(run.err, ExpectedStream(golden, '!'));
+    EXPECT_EQ(run.out, TerminalOutput(golden));
+    EXPECT_EQ(run.err, TerminalMessages(golden));
   }
 }
 

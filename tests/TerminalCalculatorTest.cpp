@@ -15,15 +15,15 @@ using orvel::testing::Slurp;
 TEST(TerminalCalculator, FormulasInOneState) {
   ProgramRun run = Orvel("--deg -e 'SIN(30)*2' -e 'X=1234.5' -e 'X*2' -e '' -e '$A=7' -e '$A*2' -e '$A'");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "1.\n1,234.5\n2,469.\n\n14.\n$A=7\n");
+  EXPECT_EQ(run.out, "1.\n1,234.5\n2,469.\n\n\n14.\n$A=7\n");
   EXPECT_EQ(run.err, "");
 }
 
 TEST(TerminalCalculator, BatchLinesMessagesAndOptions) {
   ProgramRun run = Orvel("--batch --display 2 --digits 2", "1/3\r\n1/0\n\n2--3\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "0.33\n1.\n-1.\n");
-  EXPECT_EQ(run.err, "?? 計算式が不正 ??  0 で除算しました\n?? 計算式が不正 ??   演算符号 - がおかしい\n");
+  EXPECT_EQ(run.out, "0.33\n1.\n\n-1.\n");
+  EXPECT_EQ(run.err, "orvel:2: ?? 計算式が不正 ??  0 で除算しました\norvel:4: ?? 計算式が不正 ??   演算符号 - がおかしい\n");
 
   // A NUL byte stays inside its line, and the last line needs no line feed.
   EXPECT_EQ(Orvel("--batch", std::string("1+1\n2\0" "3\n4+4", 11)).out, "2.\n2.\n8.\n");
@@ -33,10 +33,60 @@ TEST(TerminalCalculator, BatchLinesMessagesAndOptions) {
   EXPECT_EQ(Orvel("-e 'SIN(30)'").out, "-0.988031624092862\n");  // radians by default
 }
 
+TEST(TerminalCalculator, OneOutputLinePerInputAndMessagesInOrder) {
+  // Standard output into a file is buffered: each message must still follow
+  // the results of the lines before it.
+  ProgramRun run = Orvel("--batch", "1\n1/0\n\n$A=2\n$A\n", "/nonexistent/ORVEL.INI", true);
+  EXPECT_EQ(run.out, "1.\norvel:2: ?? 計算式が不正 ??  0 で除算しました\n1.\n\n\n$A=2\n");
+  // In function definition mode every line is a definition and gives an empty line.
+  ProgramRun defined = Orvel("--mode 3 -e 'G(X)=X*3' -e 'H(X+1)=1' -e 'G(2)'", "", "/nonexistent/ORVEL.INI", true);
+  EXPECT_EQ(defined.out, "\norvel:-e2: ?? 関数式が不正 ??  引数の中に演算子があります\n\n\n");
+  // Same-function mode hands each input to the function of the first calculation.
+  EXPECT_EQ(Orvel("--mode 2 --deg -e 'COS(0)' -e 60 -e 180").out, "1.\n0.5\n-1.\n");
+}
+
+TEST(TerminalCalculator, ANewVariableWrittenLikeACallGetsAHint) {
+  ProgramRun run = Orvel("-e 'sqrt(4)' -e 'Q=1' -e 'Q(2)' -e 'NEWNAME+1' -e 'ZZ[1]'");
+  EXPECT_EQ(run.out, "4.\n1.\n3.\n1.\n1.\n");
+  EXPECT_EQ(run.err,
+            "orvel:-e1: SQRT は関数名ではないため、値 0 の新しい変数として計算しました。"
+            "近い関数名: SQR, SQRTPI, QT (一覧: orvel --list-functions)\n"
+            "orvel:-e5: ZZ は関数名ではないため、値 0 の新しい変数として計算しました。"
+            " (一覧: orvel --list-functions)\n");
+}
+
+TEST(TerminalCalculator, ListsTheCatalogueByGroup) {
+  ProgramRun all = Orvel("--list-functions");
+  EXPECT_EQ(all.status, 0);
+  size_t entries = 0, headers = 0;
+  std::istringstream lines(all.out);
+  for (std::string line; std::getline(lines, line);) {
+    entries += line.find('\t') != std::string::npos;
+    headers += line.starts_with("[");
+  }
+  EXPECT_EQ(entries, 500u);
+  EXPECT_EQ(headers, 9u);
+  EXPECT_EQ(all.out.rfind("[1] 三角関数\n", 0), 0u);
+  EXPECT_NE(all.out.find("\nSIN\tSIN(角度)\t角度の正弦（サイン）を求めます\n"), std::string::npos);
+
+  ProgramRun finance = Orvel("--list-functions 財務");
+  EXPECT_EQ(finance.out.rfind("[6] 財務\nDDB\tDDB(", 0), 0u);
+  EXPECT_EQ(finance.out, Orvel("--list-functions 6").out);
+  EXPECT_EQ(Orvel("--list-functions 0").out, all.out);
+  for (const char* bad : {"--list-functions 10", "--list-functions 無い"}) {
+    ProgramRun run = Orvel(bad);
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_EQ(run.out, "") << bad;
+  }
+}
+
 TEST(TerminalCalculator, DefinitionsBeforeTheFormulas) {
   ProgramRun run = Orvel("--define 'F(X;Y)=X*Y+X' --define 'G(X+1)=X' -e 'F(2;3)' -e 'G(1)'");
   EXPECT_EQ(run.out, "8.\n1.\n");
-  EXPECT_EQ(run.err, "?? 関数式が不正 ??  引数の中に演算子があります\n");
+  // G was refused, so G(1) reads a new variable G: a likely slip is named.
+  EXPECT_EQ(run.err,
+            "orvel:--define2: ?? 関数式が不正 ??  引数の中に演算子があります\n"
+            "orvel:-e2: G は関数名ではないため、値 0 の新しい変数として計算しました。 (一覧: orvel --list-functions)\n");
 }
 
 TEST(TerminalCalculator, BadOptionsGiveUsageAndStatusTwo) {
@@ -48,7 +98,8 @@ TEST(TerminalCalculator, BadOptionsGiveUsageAndStatusTwo) {
   }
   ProgramRun help = Orvel("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--batch"), std::string::npos);
+  for (const char* topic : {"--batch", "--list-functions", "--mode", "MOD", "&H1F", "$A", "終了コード"})
+    EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
   EXPECT_EQ(Orvel("--version").out.rfind("ORVEL ", 0), 0u);
 }
 
@@ -74,6 +125,7 @@ TEST(TerminalCalculator, StartsFromTheUsersSettingsAndNeverWritesThem) {
   EXPECT_EQ(Orvel("-e 'SIN(30)/3'", "", ini).out, "０．１６７\n");
   // Options override the settings.
   EXPECT_EQ(Orvel("--rad --display 3 --digits 1 -e 'ATAN(1)*4000'", "", ini).out, "３，１４１．６\n");
+  EXPECT_EQ(Orvel("--half-width -e 'SIN(30)/3'", "", ini).out, "0.167\n");
   EXPECT_EQ(Slurp(ini), text);
 }
 
@@ -115,4 +167,16 @@ TEST(TerminalCalculator, SpeakListNamesTheWaveFilesOfEachResult) {
   std::ofstream(ini) << "[SOUND]\nSOUND_SW=OFF\n";
   EXPECT_EQ(Orvel("--speak=list -e 7", "", ini).out, "7.\n\n");
   std::filesystem::remove(ini);
+}
+
+TEST(TerminalCalculator, ALineThatIsNotUtf8IsReportedAndComputesNothing) {
+  // A stray byte, a truncated sequence, an overlong "/" and an encoded surrogate.
+  ProgramRun run = Orvel("--batch", "1+1\n1+\xff\xfe" "2\n\xe3\x81\n$A=\xc0\xaf\n\xed\xa0\x80\n3\n");
+  EXPECT_EQ(run.out, "2.\n\n\n\n\n3.\n");
+  EXPECT_EQ(run.err,
+            "orvel:2: 入力が UTF-8 ではありません\norvel:3: 入力が UTF-8 ではありません\n"
+            "orvel:4: 入力が UTF-8 ではありません\norvel:5: 入力が UTF-8 ではありません\n");
+  ProgramRun formula = Orvel("-e '1+\xff' -e '１＋２'");
+  EXPECT_EQ(formula.out, "\n3.\n");
+  EXPECT_EQ(formula.err, "orvel:-e1: 入力が UTF-8 ではありません\n");
 }

@@ -37,3 +37,16 @@ TEST(CompareText, IgnoresCaseAndOrdersPunctuationBeforeDigitsBeforeLetters) {
   EXPECT_GT(CompareText(U"LOGH(", U"LOG("), 0);
   EXPECT_LT(CompareText(U"LOG", U"LOG("), 0);
 }
+
+TEST(IsUtf8, AcceptsEveryPlaneAndRefusesWhatIsNotAScalarValue) {
+  const struct { const char* bytes; bool utf8; } cases[] = {
+      {"1+2", true}, {"\xef\xbc\x91", true}, {"\xf0\x9f\x98\x80", true}, {"\xf4\x8f\xbf\xbf", true},
+      {"\xf4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"\xe0\x80\xaf", false},      // overlong
+      {"\xed\xbf\xbf", false},      // surrogate
+      {"\xef\xbc", false},          // cut short
+      {"\x80", false},              // continuation without a lead
+      {"\xf5\x80\x80\x80", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << c.bytes;
+}

@@ -1,0 +1,27 @@
+// Names a newcomer may have meant: the built-in function names closest to a
+// name that the formula language took for a new variable.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/CalculatorState.h"
+
+namespace orvel {
+
+// The name of a call template: everything before its "(".
+std::u32string_view TemplateName(std::u32string_view callTemplate);
+
+// Up to `count` names of the catalogue nearest to `name` by edit distance
+// (letters without case), nearest first, names beginning with `name` before
+// others at the same distance. Names too far off to be a slip are left out.
+std::vector<std::u32string> ClosestBuiltinNames(const FunctionCatalogue& catalogue,
+                                                std::u32string_view name, size_t count);
+
+// The names of the variables in slots after `firstNew - 1` that the last
+// calculation's tokens show directly before an opening bracket: a call of a
+// function that does not exist.
+std::vector<std::u32string> VariablesCalledAsFunctions(const CalculatorState& state, int firstNew);
+
+}  // namespace orvel

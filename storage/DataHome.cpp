@@ -1,0 +1,51 @@
+#include "storage/DataHome.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace orvel {
+
+namespace {
+
+// An XDG variable counts only when it holds an absolute path.
+std::filesystem::path DataHome() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && *data == '/') return std::filesystem::path(data) / "orvel";
+  const char* home = std::getenv("HOME");
+  if (home && *home == '/') return std::filesystem::path(home) / ".local" / "share" / "orvel";
+  return {};
+}
+
+}  // namespace
+
+bool EnterDataHomeIfAsked(int& argc, char** argv, std::string& reason) {
+  bool asked = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--data-home") asked = true;
+    else argv[kept++] = argv[i];
+  }
+  argv[kept] = nullptr;
+  argc = kept;
+  if (!asked) return true;
+  std::filesystem::path folder = DataHome();
+  if (folder.empty()) {
+    reason = "データフォルダが決まりません (XDG_DATA_HOME も HOME もありません)";
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || ::chdir(folder.c_str()) != 0) {
+    reason = "データフォルダ " + folder.string() + " を使えません: " +
+             (error ? error.message() : std::string(std::strerror(errno)));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orvel
