@@ -18,8 +18,8 @@ InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32s
 InputOutcome RunCalculation(CalculatorState& state, Frontend& frontend, std::u32string_view text);
 void PressEscape(CalculatorState& state, Frontend& frontend);
 
-// The voice read-out of a result text (in the storage layer, beside the
-// sound table it reads).
+// The voice read-out of a result text: the wave files of the sound table,
+// played one after the other through the front end.
 void ReadOutResult(CalculatorState& state, Frontend& frontend, std::u32string_view resultText);
 
 // History.

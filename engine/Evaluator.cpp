@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "builtins/Arithmetic.h"
+#include "engine/CatalogueSearch.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"
-#include "storage/FunctionCatalogue.h"
 
 namespace orvel {
 

@@ -121,23 +121,6 @@ void LoadFunctionCatalogue(FunctionCatalogue& catalogue, Frontend& frontend,
   LoadFunctionCatalogueText(catalogue, frontend, bytes);
 }
 
-int FindCatalogueName(const FunctionCatalogue& catalogue, std::u32string_view sought) {
-  int low = 1, high = catalogue.count;
-  while (high >= low) {
-    // (low + high) / 2 with a half going to the even neighbour.
-    int sum = low + high;
-    int mid = sum / 2;
-    if ((sum & 1) && (mid & 1)) ++mid;
-    std::u32string_view name = catalogue.names[static_cast<size_t>(mid)];
-    std::u32string_view key = name.substr(0, sought.size());
-    int order = CompareText(key, sought);
-    if (order > 0) high = mid - 1;
-    else if (order < 0) low = mid + 1;
-    else return mid;
-  }
-  return 0;
-}
-
 std::filesystem::path FindDataFile(std::string_view name) {
   std::error_code error;
   std::filesystem::path here(name);

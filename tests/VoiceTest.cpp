@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "RecordingFrontend.h"
+#include "engine/ReadOut.h"
 #include "storage/CodePage.h"
 #include "storage/Settings.h"
 #include "storage/SoundTable.h"
