@@ -203,7 +203,10 @@ SoundEntries ReadOutEntries(std::u32string_view voiceMode, char32_t displayMode,
     if (point != std::u32string::npos && point + 1 < cleaned.size())
       SpeakCharacters(std::u32string_view(cleaned).substr(point), entries);
   } else {
-    SpeakCharacters(cleaned, entries);
+    // Digit by digit, and here too a point at the very end says nothing.
+    std::u32string_view spoken = cleaned;
+    if (!spoken.empty() && spoken.back() == U'.') spoken.remove_suffix(1);
+    SpeakCharacters(spoken, entries);
   }
   entries.push_back(kClosingEntry);
   return entries;
