@@ -5,10 +5,7 @@
 
 namespace orvel {
 
-CalculatorState::CalculatorState() {
-  NumericVariables.Append({U"EN", 2.71828182845905});
-  NumericVariables.Append({U"PI", 3.14159265358979});
-}
+CalculatorState::CalculatorState() { SeedNumericVariables(*this); }
 
 InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32string_view text) {
   if (text.empty()) return InputOutcome::Nothing;

@@ -51,6 +51,8 @@ int FindOrAddStringVariable(CalculatorState& state, Frontend& frontend, std::u32
 void RemoveNumericVariable(CalculatorState& state, std::u32string_view name);
 void RemoveStringVariable(CalculatorState& state, std::u32string_view name);
 void ResetNumericVariables(CalculatorState& state, Frontend& frontend);
+// Empties the numeric store but for EN and PI, which every fresh store holds.
+void SeedNumericVariables(CalculatorState& state);
 void ClearStringVariables(CalculatorState& state, Frontend& frontend);
 void ShowNumericVariables(CalculatorState& state, Frontend& frontend);
 void ShowStringVariables(CalculatorState& state, Frontend& frontend);

@@ -308,8 +308,8 @@ void Level::HandleName(std::u32string_view token) {
     return;
   }
   double v;
-  if (token == U"PI" || token == U"PAI") v = 3.14159265358979;
-  else if (token == U"EN" || token == U"EXN") v = 2.71828182845905;
+  if (token == U"PI" || token == U"PAI") v = kPi;
+  else if (token == U"EN" || token == U"EXN") v = kEn;
   else v = state_.NumericVariables[FindOrAddNumericVariable(state_, frontend_, token)].value;
   operand_ = v;
   Apply(v);

@@ -1,3 +1,4 @@
+#include "builtins/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"
 
@@ -33,8 +34,8 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
 
   if (state.AngleMode.size() >= 3 && EqualText(std::u32string_view(state.AngleMode).substr(0, 3), U"DEG")) {
     // From the 15-digit pi the whole calculator uses, not the nearest double.
-    state.AngleArgumentFactor = 3.14159265358979 / 180;
-    state.AngleResultFactor = 180 / 3.14159265358979;
+    state.AngleArgumentFactor = kPi / 180;
+    state.AngleResultFactor = 180 / kPi;
   } else {
     state.AngleArgumentFactor = 1.0;
     state.AngleResultFactor = 1.0;

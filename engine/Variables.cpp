@@ -1,3 +1,4 @@
+#include "builtins/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/ResultFormat.h"
 #include "engine/Text.h"
@@ -56,10 +57,14 @@ void RemoveStringVariable(CalculatorState& state, std::u32string_view name) {
 }
 
 void ResetNumericVariables(CalculatorState& state, Frontend& frontend) {
-  state.NumericVariables.Clear();
-  state.NumericVariables.Append({U"EN", 2.71828182845905});
-  state.NumericVariables.Append({U"PI", 3.14159265358979});
+  SeedNumericVariables(state);
   ShowNumericVariables(state, frontend);
+}
+
+void SeedNumericVariables(CalculatorState& state) {
+  state.NumericVariables.Clear();
+  state.NumericVariables.Append({U"EN", kEn});
+  state.NumericVariables.Append({U"PI", kPi});
 }
 
 void ClearStringVariables(CalculatorState& state, Frontend& frontend) {

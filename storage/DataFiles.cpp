@@ -339,9 +339,7 @@ void ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_vi
   if (family == kExpressionFamily) state.History.Clear();
   else if (family == kFunctionFamily) state.UserFunctions.Clear();
   else {
-    state.NumericVariables.Clear();
-    state.NumericVariables.Append({U"EN", 2.71828182845905});
-    state.NumericVariables.Append({U"PI", 3.14159265358979});
+    SeedNumericVariables(state);
     state.StringVariables.Clear();
   }
 
