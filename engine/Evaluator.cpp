@@ -4,6 +4,7 @@
 #include "builtins/Arithmetic.h"
 #include "engine/CatalogueSearch.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/Text.h"
 
 namespace orvel {
@@ -24,8 +25,6 @@ constexpr size_t kArenaSize = 3 * kTokenSlots + 64;
 constexpr std::u32string_view kEraTable =
     U"1M18670000,2T19110000,3S19250000,4H19880108,5         ,6         ,7         ,8         ,9         ";
 
-constexpr std::u32string_view kStackOverflow = U"計算式が複雑すぎます（スタックあふれ）";
-constexpr std::u32string_view kNoOperand = U"演算の対象がありません";
 
 
 class Level {
@@ -62,7 +61,7 @@ class Level {
   bool ReadDecimal(std::u32string_view token, double& v);
   bool ReadRadixOrTime(std::u32string_view token, double& v);
   double ReadEraDate(std::u32string_view token);
-  bool ReadRadix(std::u32string_view token, unsigned base, std::u32string_view message, double& v);
+  bool ReadRadix(std::u32string_view token, unsigned base, MessageKind message, double& v);
 
   CalculatorState& state_;
   Frontend& frontend_;
@@ -81,7 +80,7 @@ class Level {
 bool Level::Push(double v) {
   size_t at = OperandBase() + static_cast<size_t>(depth_);
   if (depth_ >= kOperandSlots || at >= kArenaSize) {
-    Message(kStackOverflow);
+    Message(MessageText(MessageKind::StackOverflow));
     return false;
   }
   state_.EvaluationArena[at] = v;
@@ -94,7 +93,7 @@ bool Level::Combine(Operator op, double v) {
   if (op == Operator::Plus) return Push(v);
   if (op == Operator::Minus) return Push(-v);
   if (depth_ == 0) {
-    Message(kNoOperand);
+    Message(MessageText(MessageKind::NoOperand));
     return false;
   }
   double& top = Top();
@@ -165,7 +164,7 @@ void Level::EndSegment() {
   depth_ = 0;
   lastSegment_ = sum;
   if (results_ >= kResultSlots || OperandBase() >= kArenaSize) {
-    Message(kStackOverflow);
+    Message(MessageText(MessageKind::StackOverflow));
     return;
   }
   state_.EvaluationArena[OperandBase()] = sum;
@@ -182,7 +181,7 @@ void Level::StartSegment() {
 
 void Level::HandleSign(std::u32string_view token, Operator sign) {
   if (previous_ == Kind::Sign) {
-    Message(U" 演算符号 " + std::u32string(token) + U" がおかしい");
+    Message(MessageWith(MessageKind::OddOperator, token));
     pending_ = sign;
   } else if (previous_ == Kind::Operand) {
     pending_ = sign;
@@ -194,7 +193,7 @@ void Level::HandleSign(std::u32string_view token, Operator sign) {
 }
 
 void Level::HandleOperator(std::u32string_view token, Operator op, Kind kind) {
-  if (previous_ != Kind::Operand) Message(U" 演算符号 " + std::u32string(token) + U" がおかしい");
+  if (previous_ != Kind::Operand) Message(MessageWith(MessageKind::OddOperator, token));
   pending_ = op;
   previous_ = kind;
 }
@@ -211,7 +210,7 @@ bool Level::ReadDecimal(std::u32string_view token, double& v) {
   return true;
 }
 
-bool Level::ReadRadix(std::u32string_view token, unsigned base, std::u32string_view message,
+bool Level::ReadRadix(std::u32string_view token, unsigned base, MessageKind message,
                       double& v) {
   auto digitOf = [base](char32_t c) -> int {
     int d = -1;
@@ -220,7 +219,7 @@ bool Level::ReadRadix(std::u32string_view token, unsigned base, std::u32string_v
     return (d >= 0 && d < static_cast<int>(base)) ? d : -1;
   };
   for (size_t i = 2; i < token.size(); ++i)
-    if (digitOf(token[i]) < 0) Message(std::u32string(message) + std::u32string(token) + U" がおかしい");
+    if (digitOf(token[i]) < 0) Message(MessageWith(message, token));
   uint64_t value = 0;
   bool tooLarge = false;
   for (size_t i = 2; i < token.size() && digitOf(token[i]) >= 0; ++i) {
@@ -241,10 +240,10 @@ bool Level::ReadRadix(std::u32string_view token, unsigned base, std::u32string_v
 }
 
 bool Level::ReadRadixOrTime(std::u32string_view token, double& v) {
-  if (token.size() < 3) Message(U"８／１６進数" + std::u32string(token) + U" がおかしい");
+  if (token.size() < 3) Message(MessageWith(MessageKind::OddRadixNumber, token));
   char32_t kind = token.size() >= 2 ? token[1] : U'\0';
-  if (kind == U'H') return ReadRadix(token, 16, U"&h１６進数", v);
-  if (kind == U'O') return ReadRadix(token, 8, U"&o８進数", v);
+  if (kind == U'H') return ReadRadix(token, 16, MessageKind::OddHexadecimal, v);
+  if (kind == U'O') return ReadRadix(token, 8, MessageKind::OddOctal, v);
   if (kind == U'T') {
     // Hours, minutes, seconds: part k counts 1/60^k of an hour.
     double value = 0.0, scale = 1.0;
@@ -260,18 +259,18 @@ bool Level::ReadRadixOrTime(std::u32string_view token, double& v) {
         addPart();
         ++partIndex;
         scale *= 60;
-        if (partIndex >= 3) Message(U"&t時間数" + std::u32string(token) + U" がおかしい");
+        if (partIndex >= 3) Message(MessageWith(MessageKind::OddTime, token));
       } else if (IsDigit(c) || c == U'.' || c == U',' || c == U'､') {
         part.push_back(c);
       } else {
-        Message(U"&t時間数" + std::u32string(token) + U" がおかしい");
+        Message(MessageWith(MessageKind::OddTime, token));
       }
     }
     addPart();
     v = value;
     return true;
   }
-  Message(U"８／１６進数" + std::u32string(token) + U" がおかしい");
+  Message(MessageWith(MessageKind::OddRadixNumber, token));
   return false;  // ignored: no operand, the pending operator stays
 }
 
@@ -280,9 +279,9 @@ double Level::ReadEraDate(std::u32string_view written) {
   // A quote followed by digits means the era H.
   if (token.size() >= 2 && IsDigit(token[1])) token.insert(1, 1, U'H');
   if (token.size() < 3 || token.size() > 8)
-    Message(U"和暦データ" + token + U" 桁数がおかしい");
+    Message(MessageWith(MessageKind::EraDigitCount, token));
   for (size_t i = 2; i < token.size(); ++i)
-    if (!IsDigit(token[i])) Message(U"和暦データ" + token + U" 数値以外でおかしい");
+    if (!IsDigit(token[i])) Message(MessageWith(MessageKind::EraNotDigits, token));
   double n = token.size() > 2 ? NumberValueOfText(std::u32string_view(token).substr(2)) : 0.0;
   double multiplier = n > 9999 ? 10000 : (n > 99 ? 100 : 1);
   if (token.size() >= 2) {
@@ -293,7 +292,7 @@ double Level::ReadEraDate(std::u32string_view written) {
       }
     }
   }
-  Message(U"和暦データ" + token + U" 元号がおかしい");
+  Message(MessageWith(MessageKind::EraName, token));
   return n;
 }
 
@@ -364,7 +363,7 @@ double Level::Run() {
         GiveBack();
         break;
       }
-      if (previous_ != Kind::Operand) Message(U" 引数区切り " + std::u32string(token) + U" がおかしい");
+      if (previous_ != Kind::Operand) Message(MessageWith(MessageKind::OddSeparator, token));
       EndSegment();
       StartSegment();
     } else if (token.size() == 1 && IsOpeningBracket(first)) {

@@ -34,7 +34,7 @@ struct Expansion {
   std::u32string Expand(std::u32string_view text, int nesting);
   void Append(std::u32string& out, std::u32string_view piece) {
     if (out.size() + piece.size() > kMaxExpandedLength) {
-      if (!tooLong) ShowFormulaMessage(frontend, U"計算式が長くなりすぎました。");
+      if (!tooLong) ShowFormulaMessage(frontend, MessageKind::FormulaTooLong);
       tooLong = true;
       // What fits is kept, so that the formula is evaluated as far as it goes.
       piece = piece.substr(0, kMaxExpandedLength - std::min(out.size(), kMaxExpandedLength));
@@ -128,14 +128,14 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
         // A stray closing bracket at the outer level is only noticed once a
         // call has been expanded before it: the depth of that call is kept.
         if (depth < 0 && callDepth != depth + 1)
-          ShowFormulaMessage(frontend, U" (）カッコの対が正しくありません");
+          ShowFormulaMessage(frontend, MessageKind::BracketClosedEarly);
         word.push_back(c);
       }
     } else {
       word.push_back(c);
     }
   }
-  if (depth != 0) ShowFormulaMessage(frontend, U" （）カッコの対が正しくありません");
+  if (depth != 0) ShowFormulaMessage(frontend, MessageKind::BracketsUnbalanced);
   if (!callOpen) Append(out, word);
   return out;
 }
@@ -182,7 +182,7 @@ int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32str
         out.push_back(c);
         continue;
       }
-      if (dollarPosition != 1) ShowFormulaMessage(frontend, U"文字列変数が正しくありません");
+      if (dollarPosition != 1) ShowFormulaMessage(frontend, MessageKind::OddStringVariable);
       int slot = FindOrAddStringVariable(state, frontend, name);
       if (slot > 0) state.StringVariables[slot].text.assign(text, i + 1);
       ShowStringVariables(state, frontend);
@@ -191,7 +191,7 @@ int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32str
       return 1;
     }
     if (c == U'#' || c == U'\'' || c == U'`' || c == U'@' || c == U'?') {
-      ShowFormulaMessage(frontend, std::u32string(1, c) + U" がおかしい");
+      ShowFormulaMessage(frontend, MessageWith(MessageKind::OddCharacter, std::u32string(1, c)));
       out.push_back(c);
       continue;
     }

@@ -16,7 +16,7 @@ struct TokenWriter {
   void Append(std::u32string_view prefix, std::u32string_view text) {
     if (state.TokenCount >= kTokenSlots) {
       // The rest of a formula beyond the token table is not evaluated.
-      if (!full) ShowFormulaMessage(frontend, U"計算式が長すぎます（2048項目まで）。");
+      if (!full) ShowFormulaMessage(frontend, MessageKind::TooManyTokens);
       full = true;
       return;
     }
@@ -84,7 +84,7 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
           state.AssignTarget = static_cast<int16_t>(
               FindOrAddNumericVariable(state, frontend, std::u32string_view(text).substr(0, i)));
         } else {
-          ShowFormulaMessage(frontend, U" = がおかしい");
+          ShowFormulaMessage(frontend, MessageKind::OddEquals);
         }
         start = i + 1;
         marker = Marker::None;
@@ -99,7 +99,7 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
         makeToken(i, 1);
         continue;
       case U'$':
-        ShowFormulaMessage(frontend, U"文字列変数が正しくありません");
+        ShowFormulaMessage(frontend, MessageKind::OddStringVariable);
         continue;
       default:
         break;
@@ -108,14 +108,14 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
       ++opening;
       makeToken(i, 1);
     } else if (IsClosingBracket(c)) {
-      if (++closing > opening) ShowFormulaMessage(frontend, U" (）カッコの対が正しくありません");
+      if (++closing > opening) ShowFormulaMessage(frontend, MessageKind::BracketClosedEarly);
       makeToken(i, 1);
     } else if (c == U'M' && i + 2 < text.size() && text[i + 1] == U'O' && text[i + 2] == U'D') {
       makeToken(i, 3);
       i += 2;
     }
   }
-  if (opening != closing) ShowFormulaMessage(frontend, U" （）カッコの対が正しくありません");
+  if (opening != closing) ShowFormulaMessage(frontend, MessageKind::BracketsUnbalanced);
   flushPending(text.size());
 }
 

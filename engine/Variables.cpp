@@ -7,8 +7,6 @@ namespace orvel {
 
 namespace {
 
-constexpr std::u32string_view kStoreFull = U"変数が一杯です（2048個まで）。";
-
 // An ASCII first character other than a capital letter cannot begin a name;
 // letters outside ASCII (kana, kanji, ...) can. String names may begin with "$".
 bool CanBeginName(char32_t first, bool allowDollar) {
@@ -30,7 +28,7 @@ int FindOrAdd(Store& store, Frontend& frontend, std::u32string_view name, bool a
   if (name.empty() || !CanBeginName(ToCapital(name[0]), allowDollar)) return 0;
   if (int slot = FindName(store, name)) return slot;
   if (store.Full()) {
-    ShowFormulaMessage(frontend, kStoreFull);
+    ShowFormulaMessage(frontend, MessageKind::VariableStoreFull);
     return 0;
   }
   fresh.name.assign(name);
