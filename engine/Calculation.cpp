@@ -1,3 +1,6 @@
+// The road of one submitted input: the dispatch by calculation mode, the
+// calculation from the text stages to the recorded result, the history and
+// the result line written into the input box and the caption.
 #include "engine/CharacterWidth.h"
 #include "engine/Engine.h"
 #include "engine/ResultFormat.h"

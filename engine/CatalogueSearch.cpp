@@ -1,3 +1,4 @@
+// The binary search over the loaded catalogue's sorted call templates.
 #include "engine/CatalogueSearch.h"
 
 #include "engine/Text.h"

@@ -1,3 +1,33 @@
+// The evaluator: turns the token list into one double, reporting every
+// failure and going on, so that a formula always yields a number.
+//
+// Levels. Each bracket is evaluated by a Level of its own, a recursive call
+// that reads tokens until its closing bracket (any of the five kinds) or the
+// end of the list. A level keeps a stack of operands: "+" and "-" push the
+// next value (negated for "-"), while "*", "/", "\", "%" and MOD combine it
+// with the top at once, so multiplication binds before addition without
+// precedence tables; the level's value is the sum of its stack.
+//
+// Segments. ";" or "|" closes a segment: its sum becomes the next cell of
+// the argument list and the stack starts empty. When the level ends, its
+// segment sums are handed to the built-ins in ArgumentList and the value of
+// the level is its last segment, so a function called just before the bracket
+// sees every argument and "(1;2)" alone is worth 2.
+//
+// The look-ahead power. Before a value is combined, a following "^" is taken
+// at once: an exponent level reads the exponent and stops, giving the token
+// back, at the first "+", "-", "*", "/", "\", "%", ";", "|" or closing
+// bracket. It looks ahead in turn, so powers group from the right and bind
+// before everything else (-2^2 is -4, 2^3^2 is 512). A sign ends the exponent
+// too: 2^-3 reads as 2^0-3, and a negative exponent is written 2^(-3).
+//
+// The held-back sign. A sign right after an operator ("2*-3") does not
+// replace the operator: the operator is held back, the signed value is
+// pushed, and then that value is combined with the entry below it by the
+// held-back operator.
+//
+// All levels share one arena in the state for their stacks and segment
+// sums, so an evaluation does not allocate once the arena has grown.
 #include <cmath>
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The table behind MessageText and MessageWith.
 #include "engine/Messages.h"
 
 #include <array>

@@ -1,3 +1,7 @@
+// The text stages before tokenising: string variables ("$" names) are
+// assigned or replaced by their texts, then calls of user functions are
+// replaced by their bodies, bounded so that runaway growth stops with a
+// message.
 #include <algorithm>
 #include <unordered_map>
 

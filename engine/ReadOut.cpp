@@ -1,3 +1,7 @@
+// The read-out picks sound table entries for a result text: in words
+// ("ON1": groups of four digits with their units, then the decimals digit by
+// digit) or digit by digit ("ON2"), with minus before a negative result and
+// the closing sound at the end; a point that ends the text is never spoken.
 #include "engine/ReadOut.h"
 
 #include <array>

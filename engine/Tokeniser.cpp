@@ -1,3 +1,6 @@
+// The tokeniser cuts the preprocessed text into numbers, names, operators,
+// separators and brackets, sets the angle factors, and notes an assignment
+// "name=" at the front as the target of the result.
 #include "builtins/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"

@@ -1,3 +1,7 @@
+// The user function store and function definition mode: a definition is
+// checked (one head bracket, one "=", no operators among the parameters) and
+// stored under its head, replacing an earlier one of the same name. Calls
+// are expanded by the text stages (Preprocess.cpp).
 #include "engine/Engine.h"
 #include "engine/Text.h"
 

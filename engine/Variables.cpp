@@ -1,3 +1,5 @@
+// The numeric and string variable stores: names found or added case-blind,
+// EN and PI seeded and never assigned, and the rows of the variable panel.
 #include "builtins/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/ResultFormat.h"
