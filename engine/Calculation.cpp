@@ -1,3 +1,6 @@
+// The road of one submitted input: the dispatch by calculation mode, the
+// calculation from the text stages to the recorded result, the history and
+// the result line written into the input box and the caption.
 #include "engine/CharacterWidth.h"
 #include "engine/Engine.h"
 #include "engine/ResultFormat.h"
@@ -5,10 +8,7 @@
 
 namespace orvel {
 
-CalculatorState::CalculatorState() {
-  NumericVariables.Append({U"EN", 2.71828182845905});
-  NumericVariables.Append({U"PI", 3.14159265358979});
-}
+CalculatorState::CalculatorState() { SeedNumericVariables(*this); }
 
 InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32string_view text) {
   if (text.empty()) return InputOutcome::Nothing;

@@ -1,3 +1,6 @@
+// Half-width and full-width forms of the characters formulas use, each way
+// one table; the text stages fold input to half width, results may be shown
+// in full width.
 #include "engine/CharacterWidth.h"
 
 #include <algorithm>

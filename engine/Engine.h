@@ -7,6 +7,7 @@
 
 #include "engine/CalculatorState.h"
 #include "engine/Frontend.h"
+#include "engine/Messages.h"
 
 namespace orvel {
 
@@ -18,8 +19,8 @@ InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32s
 InputOutcome RunCalculation(CalculatorState& state, Frontend& frontend, std::u32string_view text);
 void PressEscape(CalculatorState& state, Frontend& frontend);
 
-// The voice read-out of a result text (in the storage layer, beside the
-// sound table it reads).
+// The voice read-out of a result text: the wave files of the sound table,
+// played one after the other through the front end.
 void ReadOutResult(CalculatorState& state, Frontend& frontend, std::u32string_view resultText);
 
 // History.
@@ -51,6 +52,8 @@ int FindOrAddStringVariable(CalculatorState& state, Frontend& frontend, std::u32
 void RemoveNumericVariable(CalculatorState& state, std::u32string_view name);
 void RemoveStringVariable(CalculatorState& state, std::u32string_view name);
 void ResetNumericVariables(CalculatorState& state, Frontend& frontend);
+// Empties the numeric store but for EN and PI, which every fresh store holds.
+void SeedNumericVariables(CalculatorState& state);
 void ClearStringVariables(CalculatorState& state, Frontend& frontend);
 void ShowNumericVariables(CalculatorState& state, Frontend& frontend);
 void ShowStringVariables(CalculatorState& state, Frontend& frontend);
@@ -68,21 +71,24 @@ int FindUserFunction(const CalculatorState& state, std::u32string_view name);
 void RemoveUserFunction(CalculatorState& state, std::u32string_view definition);
 void ShowUserFunctions(CalculatorState& state, Frontend& frontend, FunctionPanel panel);
 
-// The prefixes of the messages of the stages.
-inline constexpr std::u32string_view kFormulaError = U"?? 計算式が不正 ?? ";
-inline constexpr std::u32string_view kDefinitionError = U"?? 関数式が不正 ?? ";
 // A stage's message: its prefix, the line break the stage uses and the detail.
 void ShowStageMessage(Frontend& frontend, std::u32string_view prefix, std::u32string_view lineBreak,
                       std::u32string_view detail);
 inline void ShowFormulaMessage(Frontend& frontend, std::u32string_view detail) {
-  ShowStageMessage(frontend, kFormulaError, U"\r\n", detail);
+  ShowStageMessage(frontend, MessageText(MessageKind::FormulaError), U"\r\n", detail);
 }
 // The evaluator's messages are separated by two line feeds.
 inline void ShowEvaluatorMessage(Frontend& frontend, std::u32string_view detail) {
-  ShowStageMessage(frontend, kFormulaError, U"\n\n", detail);
+  ShowStageMessage(frontend, MessageText(MessageKind::FormulaError), U"\n\n", detail);
 }
 inline void ShowDefinitionMessage(Frontend& frontend, std::u32string_view detail) {
-  ShowStageMessage(frontend, kDefinitionError, U"\r\n", detail);
+  ShowStageMessage(frontend, MessageText(MessageKind::DefinitionError), U"\r\n", detail);
+}
+inline void ShowFormulaMessage(Frontend& frontend, MessageKind kind) {
+  ShowFormulaMessage(frontend, MessageText(kind));
+}
+inline void ShowDefinitionMessage(Frontend& frontend, MessageKind kind) {
+  ShowDefinitionMessage(frontend, MessageText(kind));
 }
 
 }  // namespace orvel

@@ -1,10 +1,41 @@
+// The evaluator: turns the token list into one double, reporting every
+// failure and going on, so that a formula always yields a number.
+//
+// Levels. Each bracket is evaluated by a Level of its own, a recursive call
+// that reads tokens until its closing bracket (any of the five kinds) or the
+// end of the list. A level keeps a stack of operands: "+" and "-" push the
+// next value (negated for "-"), while "*", "/", "\", "%" and MOD combine it
+// with the top at once, so multiplication binds before addition without
+// precedence tables; the level's value is the sum of its stack.
+//
+// Segments. ";" or "|" closes a segment: its sum becomes the next cell of
+// the argument list and the stack starts empty. When the level ends, its
+// segment sums are handed to the built-ins in ArgumentList and the value of
+// the level is its last segment, so a function called just before the bracket
+// sees every argument and "(1;2)" alone is worth 2.
+//
+// The look-ahead power. Before a value is combined, a following "^" is taken
+// at once: an exponent level reads the exponent and stops, giving the token
+// back, at the first "+", "-", "*", "/", "\", "%", ";", "|" or closing
+// bracket. It looks ahead in turn, so powers group from the right and bind
+// before everything else (-2^2 is -4, 2^3^2 is 512). A sign ends the exponent
+// too: 2^-3 reads as 2^0-3, and a negative exponent is written 2^(-3).
+//
+// The held-back sign. A sign right after an operator ("2*-3") does not
+// replace the operator: the operator is held back, the signed value is
+// pushed, and then that value is combined with the entry below it by the
+// held-back operator.
+//
+// All levels share one arena in the state for their stacks and segment
+// sums, so an evaluation does not allocate once the arena has grown.
 #include <cmath>
 #include <cstdint>
 
 #include "builtins/Arithmetic.h"
+#include "engine/CatalogueSearch.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/Text.h"
-#include "storage/FunctionCatalogue.h"
 
 namespace orvel {
 
@@ -43,8 +74,6 @@ constexpr Era kEraTable[] = {
 // tokens of opening brackets would.
 constexpr int kMaxLevelNesting = 512;
 
-constexpr std::u32string_view kStackOverflow = U"計算式が複雑すぎます（スタックあふれ）";
-constexpr std::u32string_view kNoOperand = U"演算の対象がありません";
 
 
 class Level {
@@ -82,7 +111,7 @@ class Level {
   bool ReadDecimal(std::u32string_view token, double& v);
   bool ReadRadixOrTime(std::u32string_view token, double& v);
   double ReadEraDate(std::u32string_view token);
-  bool ReadRadix(std::u32string_view token, unsigned base, std::u32string_view message, double& v);
+  bool ReadRadix(std::u32string_view token, unsigned base, MessageKind message, double& v);
 
   CalculatorState& state_;
   Frontend& frontend_;
@@ -104,7 +133,7 @@ class Level {
 // has and the formula still gives a number.
 double Level::RunInnerLevel(LevelMode mode) {
   if (nesting_ >= kMaxLevelNesting) {
-    Message(kStackOverflow);
+    Message(MessageText(MessageKind::StackOverflow));
     state_.TokenCursor = state_.TokenCount;
     return 0.0;
   }
@@ -114,7 +143,7 @@ double Level::RunInnerLevel(LevelMode mode) {
 bool Level::Push(double v) {
   size_t at = OperandBase() + static_cast<size_t>(depth_);
   if (depth_ >= kOperandSlots || at >= kArenaSize) {
-    Message(kStackOverflow);
+    Message(MessageText(MessageKind::StackOverflow));
     return false;
   }
   state_.EvaluationArena[at] = v;
@@ -127,7 +156,7 @@ bool Level::Combine(Operator op, double v) {
   if (op == Operator::Plus) return Push(v);
   if (op == Operator::Minus) return Push(-v);
   if (depth_ == 0) {
-    Message(kNoOperand);
+    Message(MessageText(MessageKind::NoOperand));
     return false;
   }
   double& top = Top();
@@ -197,7 +226,7 @@ void Level::EndSegment() {
   depth_ = 0;
   lastSegment_ = sum;
   if (results_ >= kResultSlots || OperandBase() >= kArenaSize) {
-    Message(kStackOverflow);
+    Message(MessageText(MessageKind::StackOverflow));
     return;
   }
   state_.EvaluationArena[OperandBase()] = sum;
@@ -214,7 +243,7 @@ void Level::StartSegment() {
 
 void Level::HandleSign(std::u32string_view token, Operator sign) {
   if (previous_ == Kind::Sign) {
-    Message(U" 演算符号 " + std::u32string(token) + U" がおかしい");
+    Message(MessageWith(MessageKind::OddOperator, token));
     pending_ = sign;
   } else if (previous_ == Kind::Operand) {
     pending_ = sign;
@@ -226,7 +255,7 @@ void Level::HandleSign(std::u32string_view token, Operator sign) {
 }
 
 void Level::HandleOperator(std::u32string_view token, Operator op, Kind kind) {
-  if (previous_ != Kind::Operand) Message(U" 演算符号 " + std::u32string(token) + U" がおかしい");
+  if (previous_ != Kind::Operand) Message(MessageWith(MessageKind::OddOperator, token));
   pending_ = op;
   previous_ = kind;
 }
@@ -243,7 +272,7 @@ bool Level::ReadDecimal(std::u32string_view token, double& v) {
   return true;
 }
 
-bool Level::ReadRadix(std::u32string_view token, unsigned base, std::u32string_view message,
+bool Level::ReadRadix(std::u32string_view token, unsigned base, MessageKind message,
                       double& v) {
   auto digitOf = [base](char32_t c) -> int {
     int d = -1;
@@ -252,7 +281,7 @@ bool Level::ReadRadix(std::u32string_view token, unsigned base, std::u32string_v
     return (d >= 0 && d < static_cast<int>(base)) ? d : -1;
   };
   for (size_t i = 2; i < token.size(); ++i)
-    if (digitOf(token[i]) < 0) Message(std::u32string(message) + std::u32string(token) + U" がおかしい");
+    if (digitOf(token[i]) < 0) Message(MessageWith(message, token));
   uint64_t value = 0;
   bool tooLarge = false;
   for (size_t i = 2; i < token.size() && digitOf(token[i]) >= 0; ++i) {
@@ -273,10 +302,10 @@ bool Level::ReadRadix(std::u32string_view token, unsigned base, std::u32string_v
 }
 
 bool Level::ReadRadixOrTime(std::u32string_view token, double& v) {
-  if (token.size() < 3) Message(U"８／１６進数" + std::u32string(token) + U" がおかしい");
+  if (token.size() < 3) Message(MessageWith(MessageKind::OddRadixNumber, token));
   char32_t kind = token.size() >= 2 ? token[1] : U'\0';
-  if (kind == U'H') return ReadRadix(token, 16, U"&h１６進数", v);
-  if (kind == U'O') return ReadRadix(token, 8, U"&o８進数", v);
+  if (kind == U'H') return ReadRadix(token, 16, MessageKind::OddHexadecimal, v);
+  if (kind == U'O') return ReadRadix(token, 8, MessageKind::OddOctal, v);
   if (kind == U'T') {
     // Hours, minutes, seconds: part k counts 1/60^k of an hour.
     double value = 0.0, scale = 1.0;
@@ -292,18 +321,18 @@ bool Level::ReadRadixOrTime(std::u32string_view token, double& v) {
         addPart();
         ++partIndex;
         scale *= 60;
-        if (partIndex >= 3) Message(U"&t時間数" + std::u32string(token) + U" がおかしい");
+        if (partIndex >= 3) Message(MessageWith(MessageKind::OddTime, token));
       } else if (IsDigit(c) || c == U'.' || c == U',' || c == U'､') {
         part.push_back(c);
       } else {
-        Message(U"&t時間数" + std::u32string(token) + U" がおかしい");
+        Message(MessageWith(MessageKind::OddTime, token));
       }
     }
     addPart();
     v = value;
     return true;
   }
-  Message(U"８／１６進数" + std::u32string(token) + U" がおかしい");
+  Message(MessageWith(MessageKind::OddRadixNumber, token));
   return false;  // ignored: no operand, the pending operator stays
 }
 
@@ -312,16 +341,16 @@ double Level::ReadEraDate(std::u32string_view written) {
   // A quote followed by digits means the era H.
   if (token.size() >= 2 && IsDigit(token[1])) token.insert(1, 1, U'H');
   if (token.size() < 3 || token.size() > 8)
-    Message(U"和暦データ" + token + U" 桁数がおかしい");
+    Message(MessageWith(MessageKind::EraDigitCount, token));
   for (size_t i = 2; i < token.size(); ++i)
-    if (!IsDigit(token[i])) Message(U"和暦データ" + token + U" 数値以外でおかしい");
+    if (!IsDigit(token[i])) Message(MessageWith(MessageKind::EraNotDigits, token));
   double n = token.size() > 2 ? NumberValueOfText(std::u32string_view(token).substr(2)) : 0.0;
   double multiplier = n > 9999 ? 10000 : (n > 99 ? 100 : 1);
   if (token.size() >= 2) {
     for (const Era& era : kEraTable)
       if (era.letter == ToCapital(token[1])) return n + multiplier * era.yearBefore;
   }
-  Message(U"和暦データ" + token + U" 元号がおかしい");
+  Message(MessageWith(MessageKind::EraName, token));
   return n;
 }
 
@@ -336,8 +365,8 @@ void Level::HandleName(std::u32string_view token) {
     return;
   }
   double v;
-  if (token == U"PI" || token == U"PAI") v = 3.14159265358979;
-  else if (token == U"EN" || token == U"EXN") v = 2.71828182845905;
+  if (token == U"PI" || token == U"PAI") v = kPi;
+  else if (token == U"EN" || token == U"EXN") v = kEn;
   else v = state_.NumericVariables[FindOrAddNumericVariable(state_, frontend_, token)].value;
   operand_ = v;
   Apply(v);
@@ -392,7 +421,7 @@ double Level::Run() {
         GiveBack();
         break;
       }
-      if (previous_ != Kind::Operand) Message(U" 引数区切り " + std::u32string(token) + U" がおかしい");
+      if (previous_ != Kind::Operand) Message(MessageWith(MessageKind::OddSeparator, token));
       EndSegment();
       StartSegment();
     } else if (token.size() == 1 && IsOpeningBracket(first)) {

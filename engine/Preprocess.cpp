@@ -1,3 +1,7 @@
+// The text stages before tokenising: string variables ("$" names) are
+// assigned or replaced by their texts, then calls of user functions are
+// replaced by their bodies, bounded so that runaway growth stops with a
+// message.
 #include <algorithm>
 #include <unordered_map>
 
@@ -44,7 +48,7 @@ struct Expansion {
   std::u32string Expand(std::u32string_view text, int nesting);
   void Append(std::u32string& out, std::u32string_view piece) {
     if (out.size() + piece.size() > maxLength) {
-      if (!tooLong) ShowFormulaMessage(frontend, U"計算式が長くなりすぎました。");
+      if (!tooLong) ShowFormulaMessage(frontend, MessageKind::FormulaTooLong);
       tooLong = true;
       // What fits is kept, so that the formula is evaluated as far as it goes.
       piece = piece.substr(0, maxLength - std::min(out.size(), maxLength));
@@ -58,7 +62,7 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
   if (text.empty()) return out;
   if (nesting > kMaxCallNesting) {
     // The calls deeper than this stay as they were written.
-    if (!tooDeep) ShowFormulaMessage(frontend, U"計算式が複雑すぎます（スタックあふれ）");
+    if (!tooDeep) ShowFormulaMessage(frontend, MessageKind::StackOverflow);
     tooDeep = true;
     return std::u32string(text);
   }
@@ -145,14 +149,14 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
         // A stray closing bracket at the outer level is only noticed once a
         // call has been expanded before it: the depth of that call is kept.
         if (depth < 0 && callDepth != depth + 1)
-          ShowFormulaMessage(frontend, U" (）カッコの対が正しくありません");
+          ShowFormulaMessage(frontend, MessageKind::BracketClosedEarly);
         if (!callOpen) word.push_back(c);
       }
     } else if (!callOpen) {
       word.push_back(c);
     }
   }
-  if (depth != 0) ShowFormulaMessage(frontend, U" （）カッコの対が正しくありません");
+  if (depth != 0) ShowFormulaMessage(frontend, MessageKind::BracketsUnbalanced);
   if (!callOpen) Append(out, word);
   return out;
 }
@@ -199,7 +203,7 @@ int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32str
         out.push_back(c);
         continue;
       }
-      if (dollarPosition != 1) ShowFormulaMessage(frontend, U"文字列変数が正しくありません");
+      if (dollarPosition != 1) ShowFormulaMessage(frontend, MessageKind::OddStringVariable);
       int slot = FindOrAddStringVariable(state, frontend, name);
       if (slot > 0) state.StringVariables[slot].text.assign(text, i + 1);
       ShowStringVariables(state, frontend);
@@ -208,7 +212,7 @@ int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32str
       return 1;
     }
     if (c == U'#' || c == U'\'' || c == U'`' || c == U'@' || c == U'?') {
-      ShowFormulaMessage(frontend, std::u32string(1, c) + U" がおかしい");
+      ShowFormulaMessage(frontend, MessageWith(MessageKind::OddCharacter, std::u32string(1, c)));
       out.push_back(c);
       continue;
     }

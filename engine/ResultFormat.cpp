@@ -1,3 +1,5 @@
+// Number texts of doubles: the result in each display mode and digit count,
+// and the general number text of the variable panel and file.
 #include "engine/ResultFormat.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The shared text helpers: case-blind comparison, trimming, UTF-8 at the
+// edges and the number value of a text.
 #include "engine/Text.h"
 
 #include <cerrno>

@@ -1,3 +1,7 @@
+// The tokeniser cuts the preprocessed text into numbers, names, operators,
+// separators and brackets, sets the angle factors, and notes an assignment
+// "name=" at the front as the target of the result.
+#include "builtins/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"
 
@@ -15,7 +19,7 @@ struct TokenWriter {
   void Append(std::u32string_view prefix, std::u32string_view text) {
     if (state.TokenCount >= kTokenSlots) {
       // The rest of a formula beyond the token table is not evaluated.
-      if (!full) ShowFormulaMessage(frontend, U"計算式が長すぎます（2048項目まで）。");
+      if (!full) ShowFormulaMessage(frontend, MessageKind::TooManyTokens);
       full = true;
       return;
     }
@@ -33,8 +37,8 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
 
   if (state.AngleMode.size() >= 3 && EqualText(std::u32string_view(state.AngleMode).substr(0, 3), U"DEG")) {
     // From the 15-digit pi the whole calculator uses, not the nearest double.
-    state.AngleArgumentFactor = 3.14159265358979 / 180;
-    state.AngleResultFactor = 180 / 3.14159265358979;
+    state.AngleArgumentFactor = kPi / 180;
+    state.AngleResultFactor = 180 / kPi;
   } else {
     state.AngleArgumentFactor = 1.0;
     state.AngleResultFactor = 1.0;
@@ -83,7 +87,7 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
           state.AssignTarget = static_cast<int16_t>(
               FindOrAddNumericVariable(state, frontend, std::u32string_view(text).substr(0, i)));
         } else {
-          ShowFormulaMessage(frontend, U" = がおかしい");
+          ShowFormulaMessage(frontend, MessageKind::OddEquals);
         }
         start = i + 1;
         marker = Marker::None;
@@ -98,7 +102,7 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
         makeToken(i, 1);
         continue;
       case U'$':
-        ShowFormulaMessage(frontend, U"文字列変数が正しくありません");
+        ShowFormulaMessage(frontend, MessageKind::OddStringVariable);
         continue;
       default:
         break;
@@ -107,14 +111,14 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
       ++opening;
       makeToken(i, 1);
     } else if (IsClosingBracket(c)) {
-      if (++closing > opening) ShowFormulaMessage(frontend, U" (）カッコの対が正しくありません");
+      if (++closing > opening) ShowFormulaMessage(frontend, MessageKind::BracketClosedEarly);
       makeToken(i, 1);
     } else if (c == U'M' && i + 2 < text.size() && text[i + 1] == U'O' && text[i + 2] == U'D') {
       makeToken(i, 3);
       i += 2;
     }
   }
-  if (opening != closing) ShowFormulaMessage(frontend, U" （）カッコの対が正しくありません");
+  if (opening != closing) ShowFormulaMessage(frontend, MessageKind::BracketsUnbalanced);
   flushPending(text.size());
 }
 

@@ -1,3 +1,7 @@
+// The user function store and function definition mode: a definition is
+// checked (one head bracket, one "=", no operators among the parameters) and
+// stored under its head, replacing an earlier one of the same name. Calls
+// are expanded by the text stages (Preprocess.cpp).
 #include "engine/Engine.h"
 #include "engine/Text.h"
 
@@ -39,7 +43,7 @@ void DefineUserFunction(CalculatorState& state, Frontend& frontend, std::u32stri
   for (char32_t c : TrimView(text)) {
     if (c == U' ' || c == U',' || c == U'､') continue;
     if (c == U'#' || c == U'$' || c == U'\'' || c == U'`' || c == U'@' || c == U'?') {
-      complain(std::u32string(1, c) + U" がおかしい");
+      complain(MessageWith(MessageKind::OddCharacter, std::u32string(1, c)));
       continue;
     }
     first.push_back(c);
@@ -55,17 +59,17 @@ void DefineUserFunction(CalculatorState& state, Frontend& frontend, std::u32stri
       ++opening;
     } else if (IsClosingBracket(c)) {
       c = U')';
-      if (++closing > opening) complain(U" カッコの対が正しくない");
+      if (++closing > opening) complain(MessageText(MessageKind::DefinitionBracketsUnbalanced));
     } else if (c == U'=') {
-      if (opening != 1 || closing != 1 || passedEquals) complain(U"引数が正しくありません");
+      if (opening != 1 || closing != 1 || passedEquals) complain(MessageText(MessageKind::OddParameters));
       else passedEquals = true;
     } else if (c == U'*' || c == U'/' || c == U'+' || c == U'-' || c == U'\\' || c == U'^' ||
                c == U'%') {
-      if (!passedEquals) complain(U"引数の中に演算子があります");
+      if (!passedEquals) complain(MessageText(MessageKind::OperatorInParameters));
     } else if (c == U':' || c == U'&' || c == U'"') {
-      if (!passedEquals) complain(U"引数の中に許されない文字があります");
+      if (!passedEquals) complain(MessageText(MessageKind::ForbiddenInParameters));
     } else if (c == U'~') {
-      complain(U"許されない文字があります");
+      complain(MessageText(MessageKind::ForbiddenCharacter));
     }
   }
 
@@ -79,7 +83,7 @@ int StoreUserFunction(CalculatorState& state, Frontend& frontend, std::u32string
     return slot;
   }
   if (state.UserFunctions.Full()) {
-    ShowDefinitionMessage(frontend, U"関数が一杯です（2048個まで）。");
+    ShowDefinitionMessage(frontend, MessageKind::FunctionStoreFull);
     return 0;
   }
   return state.UserFunctions.Append(std::u32string(definition));

@@ -1,3 +1,6 @@
+// The numeric and string variable stores: names found or added case-blind,
+// EN and PI seeded and never assigned, and the rows of the variable panel.
+#include "builtins/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/ResultFormat.h"
 #include "engine/Text.h"
@@ -5,8 +8,6 @@
 namespace orvel {
 
 namespace {
-
-constexpr std::u32string_view kStoreFull = U"変数が一杯です（2048個まで）。";
 
 // An ASCII first character other than a capital letter cannot begin a name;
 // letters outside ASCII (kana, kanji, ...) can. String names may begin with "$".
@@ -29,7 +30,7 @@ int FindOrAdd(Store& store, Frontend& frontend, std::u32string_view name, bool a
   if (name.empty() || !CanBeginName(ToCapital(name[0]), allowDollar)) return 0;
   if (int slot = FindName(store, name)) return slot;
   if (store.Full()) {
-    ShowFormulaMessage(frontend, kStoreFull);
+    ShowFormulaMessage(frontend, MessageKind::VariableStoreFull);
     return 0;
   }
   fresh.name.assign(name);
@@ -56,10 +57,14 @@ void RemoveStringVariable(CalculatorState& state, std::u32string_view name) {
 }
 
 void ResetNumericVariables(CalculatorState& state, Frontend& frontend) {
-  state.NumericVariables.Clear();
-  state.NumericVariables.Append({U"EN", 2.71828182845905});
-  state.NumericVariables.Append({U"PI", 3.14159265358979});
+  SeedNumericVariables(state);
   ShowNumericVariables(state, frontend);
+}
+
+void SeedNumericVariables(CalculatorState& state) {
+  state.NumericVariables.Clear();
+  state.NumericVariables.Append({U"EN", kEn});
+  state.NumericVariables.Append({U"PI", kPi});
 }
 
 void ClearStringVariables(CalculatorState& state, Frontend& frontend) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/CatalogueSearch.h"
 #include "storage/FunctionCatalogue.h"
 
 namespace {

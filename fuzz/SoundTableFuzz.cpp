@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/ReadOut.h"
 #include "storage/CodePage.h"
 #include "storage/SoundTable.h"
-#include "storage/VoiceReadOut.h"
 
 namespace {
 class NullFrontend : public orvel::Frontend {

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/ResultFormat.h"
 #include "engine/Text.h"
 #include "storage/CodePage.h"
@@ -38,23 +39,23 @@ constexpr int kExpressionFamily = 0;
 constexpr int kFunctionFamily = 1;
 constexpr int kVariableFamily = 2;
 
-constexpr std::u32string_view kWrongKind = U"?? ファイル区分が正しくありません ??";
+constexpr MessageKind kWrongKind = MessageKind::DataFileWrongKind;
 
 struct WriteFailureReason {
   std::errc code;
-  std::u32string_view text;
+  MessageKind text;
 };
 
 constexpr WriteFailureReason kWriteFailureReasons[] = {
-    {std::errc::no_space_on_device, U"ディスクの空きが足りません。"},
-    {std::errc::permission_denied, U"書き込みが許可されていません。"},
-    {std::errc::operation_not_permitted, U"書き込みが許可されていません。"},
-    {std::errc::read_only_file_system, U"読み取り専用の場所には書き込めません。"},
-    {std::errc::no_such_file_or_directory, U"フォルダがありません。"},
-    {std::errc::not_a_directory, U"フォルダがありません。"},
-    {std::errc::is_a_directory, U"同じ名前のフォルダがあります。"},
-    {std::errc::file_too_large, U"ファイルが大きすぎます。"},
-    {std::errc::io_error, U"ディスクへの書き込みに失敗しました。"},
+    {std::errc::no_space_on_device, MessageKind::NoSpaceLeft},
+    {std::errc::permission_denied, MessageKind::WriteNotPermitted},
+    {std::errc::operation_not_permitted, MessageKind::WriteNotPermitted},
+    {std::errc::read_only_file_system, MessageKind::ReadOnlyPlace},
+    {std::errc::no_such_file_or_directory, MessageKind::NoFolder},
+    {std::errc::not_a_directory, MessageKind::NoFolder},
+    {std::errc::is_a_directory, MessageKind::FolderOfThatName},
+    {std::errc::file_too_large, MessageKind::FileTooLarge},
+    {std::errc::io_error, MessageKind::DiskWriteFailed},
 };
 
 // How many line numbers one message lists before it only counts the rest.
@@ -82,16 +83,14 @@ struct ProblemLines {
   void Report(Frontend& frontend, std::u32string_view fileName, std::u32string_view text) const {
     if (count == 0) return;
     std::u32string message(fileName);
-    message += U" の ";
+    message += MessageText(MessageKind::LineNumbersOf);
     for (size_t i = 0; i < listed.size(); ++i) {
-      if (i > 0) message += U"、";
+      if (i > 0) message += MessageText(MessageKind::LineNumberSeparator);
       message += NumberText(listed[i]);
     }
-    message += U" 行目";
+    message += MessageText(MessageKind::LineNumbersEnd);
     if (count > listed.size()) {
-      message += U"（ほか ";
-      message += NumberText(count - listed.size());
-      message += U" 行）";
+      message += MessageWith(MessageKind::MoreLines, NumberText(count - listed.size()));
     }
     message += text;
     frontend.ShowMessage(message);
@@ -136,11 +135,8 @@ std::u32string LastFileOf(const CalculatorState& state, int family) {
 void ReportLeftOut(Frontend& frontend, std::u32string_view fileName, size_t leftOut) {
   if (leftOut == 0) return;
   std::u32string message(fileName);
-  message += U" の ";
-  message += NumberText(leftOut);
-  message += U" 行は入りきらないため読み込みませんでした（";
-  message += NumberText(kStoreSlots);
-  message += U" 件まで）。";
+  message += MessageWith(MessageKind::LinesLeftOut, NumberText(leftOut));
+  message += MessageWith(MessageKind::LinesLeftOutBound, NumberText(kStoreSlots));
   frontend.ShowMessage(message);
 }
 
@@ -167,13 +163,13 @@ void ReadVariableLine(CalculatorState& state, std::u32string_view line, size_t n
 }
 
 std::u32string WriteFailureMessage(std::u32string_view fileName, std::error_code error) {
-  std::u32string message = U"ファイルに記録できません。";
+  std::u32string message(MessageText(MessageKind::CannotWrite));
   message += fileName;
   message += U"\r\n";
-  std::u32string_view reason = U"ファイルを作成できません。";
+  std::u32string_view reason = MessageText(MessageKind::CannotCreate);
   for (const auto& known : kWriteFailureReasons) {
     if (error == known.code) {
-      reason = known.text;
+      reason = MessageText(known.text);
       break;
     }
   }
@@ -266,7 +262,7 @@ void DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32strin
   state.CurrentKind = static_cast<int16_t>(kind);
   int family = DataFamilyOfKind(kind);
   if (family < 0) {
-    frontend.ShowMessage(kWrongKind);
+    frontend.ShowMessage(MessageText(kWrongKind));
     return;
   }
   std::u32string fileName = LastFileOf(state, family);
@@ -284,7 +280,7 @@ void DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32strin
 bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName) {
   int family = DataFamilyOfKind(state.CurrentKind);
   if (family < 0) {
-    frontend.ShowMessage(kWrongKind);
+    frontend.ShowMessage(MessageText(kWrongKind));
     return false;
   }
   std::filesystem::path file = ToPath(fileName);
@@ -296,7 +292,7 @@ bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vie
     opened = false;
   }
   if (!opened) {
-    if (state.QuietFlag == 0) frontend.ShowMessage(U"ファイルが開けません。" + std::u32string(fileName));
+    if (state.QuietFlag == 0) frontend.ShowMessage(MessageWith(MessageKind::DataFileCannotOpen, fileName));
     return false;
   }
   RecordLastFile(state, family, file);
@@ -304,7 +300,7 @@ bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vie
   try {
     ReadDataFileText(state, frontend, bytes, fileName);
   } catch (const std::bad_alloc&) {
-    frontend.ShowMessage(U"ファイルが大きすぎて読み込めません。" + std::u32string(fileName));
+    frontend.ShowMessage(MessageWith(MessageKind::DataFileTooLarge, fileName));
   }
   frontend.SetWaitCursor(false);
   return true;
@@ -314,7 +310,7 @@ void ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_vi
                       std::u32string_view fileName) {
   int family = DataFamilyOfKind(state.CurrentKind);
   if (family < 0) {
-    frontend.ShowMessage(kWrongKind);
+    frontend.ShowMessage(MessageText(kWrongKind));
     return;
   }
   // Only the lines a store can take are decoded; the rest are counted. A
@@ -339,9 +335,7 @@ void ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_vi
   if (family == kExpressionFamily) state.History.Clear();
   else if (family == kFunctionFamily) state.UserFunctions.Clear();
   else {
-    state.NumericVariables.Clear();
-    state.NumericVariables.Append({U"EN", 2.71828182845905});
-    state.NumericVariables.Append({U"PI", 3.14159265358979});
+    SeedNumericVariables(state);
     state.StringVariables.Clear();
   }
 
@@ -360,15 +354,15 @@ void ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_vi
     }
   }
 
-  notCp932.Report(frontend, fileName, U"に CP932 で読めないバイトがあります。その部分を置き換えて読み込みました。");
-  withoutEquals.Report(frontend, fileName, U"は「名前=値」の形でないため読み込みませんでした。");
+  notCp932.Report(frontend, fileName, MessageText(MessageKind::NotCp932Lines));
+  withoutEquals.Report(frontend, fileName, MessageText(MessageKind::LinesWithoutEquals));
   ReportLeftOut(frontend, fileName, leftOut);
 }
 
 bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName) {
   int family = DataFamilyOfKind(state.CurrentKind);
   if (family < 0) {
-    frontend.ShowMessage(kWrongKind);
+    frontend.ShowMessage(MessageText(kWrongKind));
     return false;
   }
   std::filesystem::path file = ToPath(fileName);
@@ -380,8 +374,7 @@ bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vi
   // The old file stays until the new one is complete, so a Yes deletes
   // nothing by itself.
   if (state.QuietFlag == 0 && std::filesystem::exists(file, error)) {
-    std::u32string question(fileName);
-    question += U"ファイルを書き換えます. よろしいですか?";
+    std::u32string question = MessageWith(MessageKind::OverwriteQuestion, fileName);
     if (!frontend.AskYesNo(question)) return false;
   }
   frontend.SetWaitCursor(true);
@@ -395,8 +388,7 @@ bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vi
   }
   RecordLastFile(state, family, file);
   if (!clean) {
-    std::u32string message(fileName);
-    message += U" には CP932 で書けない文字があったため、その文字を「?」にして記録しました。";
+    std::u32string message = MessageWith(MessageKind::UnwritableCharacters, fileName);
     frontend.ShowMessage(message);
   }
   return true;

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "engine/Messages.h"
 #include "engine/Text.h"
 #include "storage/CodePage.h"
 #include "storage/LineReader.h"
@@ -49,7 +50,7 @@ void LoadLine(FunctionCatalogue& catalogue, Frontend& frontend, std::u32string_v
       if (CompareText(reference, f.name) < 0) {
         if (catalogue.count >= kCatalogueSlots) {
           if (!reportedFull)
-            frontend.ShowMessage(U"?? [ORVEL.CSV]の関数が多すぎます（1024個まで） ??");
+            frontend.ShowMessage(MessageText(MessageKind::CatalogueTooLong));
           reportedFull = true;
           return;
         }
@@ -62,7 +63,7 @@ void LoadLine(FunctionCatalogue& catalogue, Frontend& frontend, std::u32string_v
         entry += f.marker;
         reference.assign(f.name);
       } else {
-        frontend.ShowMessage(U"?? [ORVEL.CSV]ファイルの関数順序が不正 ??");
+        frontend.ShowMessage(MessageText(MessageKind::CatalogueOutOfOrder));
         std::u32string detail = U"[";
         detail += content;
         detail += U"](";
@@ -81,15 +82,15 @@ void LoadLine(FunctionCatalogue& catalogue, Frontend& frontend, std::u32string_v
     case U'G': case U'g': {
       double number = std::nearbyint(NumberValueOfText(f.group));
       if (number >= 0 && number <= 9) catalogue.groupNames[static_cast<size_t>(number)].assign(f.name);
-      else frontend.ShowMessage(U"?? 関数名ファイルのグループ名が不正 ??");
+      else frontend.ShowMessage(MessageText(MessageKind::CatalogueGroupName));
       return;
     }
     case U'\'': case U'=': case U'#': case U'&': case U'S': case U's': case U'-': case U'_':
     case U' ':
       return;
     default:
-      frontend.ShowMessage(U"(" + std::u32string(line) + U")");
-      frontend.ShowMessage(U"?? 関数名ファイルに不正なデータがあります ??");
+      frontend.ShowMessage(MessageWith(MessageKind::ShownLine, line));
+      frontend.ShowMessage(MessageText(MessageKind::CatalogueInvalidLine));
   }
 }
 
@@ -114,28 +115,11 @@ void LoadFunctionCatalogue(FunctionCatalogue& catalogue, Frontend& frontend,
   std::ifstream in(file, std::ios::binary);
   std::error_code error;
   if (!in || std::filesystem::is_directory(file, error)) {
-    if (!quiet) frontend.ShowMessage(U"[ORVEL.CSV]が開けません。ORVEL.CSV");
+    if (!quiet) frontend.ShowMessage(MessageText(MessageKind::CatalogueCannotOpen));
     return;
   }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   LoadFunctionCatalogueText(catalogue, frontend, bytes);
-}
-
-int FindCatalogueName(const FunctionCatalogue& catalogue, std::u32string_view sought) {
-  int low = 1, high = catalogue.count;
-  while (high >= low) {
-    // (low + high) / 2 with a half going to the even neighbour.
-    int sum = low + high;
-    int mid = sum / 2;
-    if ((sum & 1) && (mid & 1)) ++mid;
-    std::u32string_view name = catalogue.names[static_cast<size_t>(mid)];
-    std::u32string_view key = name.substr(0, sought.size());
-    int order = CompareText(key, sought);
-    if (order > 0) high = mid - 1;
-    else if (order < 0) low = mid + 1;
-    else return mid;
-  }
-  return 0;
 }
 
 std::filesystem::path DataFolder() {

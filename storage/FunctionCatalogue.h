@@ -19,11 +19,6 @@ void LoadFunctionCatalogue(FunctionCatalogue& catalogue, Frontend& frontend,
 void LoadFunctionCatalogueText(FunctionCatalogue& catalogue, Frontend& frontend,
                                std::string_view bytes);
 
-// Index 1..count of an entry whose template begins with `sought`, 0 if none:
-// a binary search over the sorted templates comparing only their first
-// characters, so "LOG(" finds LOG and not LOGH.
-int FindCatalogueName(const FunctionCatalogue& catalogue, std::u32string_view sought);
-
 // The program's data folder: <prefix>/share/orvel beside an installed
 // <prefix>/bin/orvel, else the data folder of the build.
 std::filesystem::path DataFolder();

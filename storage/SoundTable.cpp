@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/Messages.h"
 #include "engine/Text.h"
 #include "storage/CodePage.h"
 #include "storage/LineReader.h"
@@ -73,11 +74,8 @@ void LoadSoundLine(CalculatorState& state, Frontend& frontend, std::u32string_vi
     case LineKind::Comment:
       return;
     case LineKind::Invalid: {
-      std::u32string shown = U"(";
-      shown += line;
-      shown += U')';
-      frontend.ShowMessage(shown);
-      frontend.ShowMessage(U"?? [OSOUND.CSV]ファイルに不正なデータがあります ??");
+      frontend.ShowMessage(MessageWith(MessageKind::ShownLine, line));
+      frontend.ShowMessage(MessageText(MessageKind::SoundTableInvalidLine));
       return;
     }
   }
@@ -103,7 +101,7 @@ void LoadSoundTable(CalculatorState& state, Frontend& frontend, const std::files
   std::ifstream in;
   if (std::filesystem::is_regular_file(file, error)) in.open(file, std::ios::binary);
   if (!in.is_open()) {
-    if (state.QuietFlag == 0) frontend.ShowMessage(U"[OSOUND.CSV]ファイルが開けません。OSOUND.CSV");
+    if (state.QuietFlag == 0) frontend.ShowMessage(MessageText(MessageKind::SoundTableCannotOpen));
     return;
   }
   frontend.SetWaitCursor(true);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "RecordingFrontend.h"
+#include "engine/CatalogueSearch.h"
 
 using namespace orvel;
 using orvel::testing::RecordingFrontend;

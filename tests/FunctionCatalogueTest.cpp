@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "RecordingFrontend.h"
+#include "engine/CatalogueSearch.h"
 #include "storage/CodePage.h"
 
 using namespace orvel;

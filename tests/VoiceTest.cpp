@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "RecordingFrontend.h"
+#include "engine/ReadOut.h"
 #include "storage/CodePage.h"
 #include "storage/Settings.h"
 #include "storage/SoundTable.h"
@@ -82,6 +83,9 @@ TEST(VoiceEntries, ResultsAreReadInTheOrderOfTheirWords) {
       {"digit by digit", U"ON2", U'3', U"7", Entries({7, 98})},
       {"the sign character as well as minus", U"ON2", U'3', U"-12", Entries({63, 0, 1, 2, 98})},
       {"digits skip the separators", U"ON2", U'3', U"1,000.5", Entries({1, 10, 10, 10, 61, 5, 98})},
+      {"digit by digit a point at the end says nothing", U"ON2", U'2', U"7.", Entries({7, 98})},
+      {"nor after a sign", U"ON2", U'2', U"-12.", Entries({63, 0, 1, 2, 98})},
+      {"a point inside is still spoken", U"ON2", U'2', U"-.5", Entries({63, 0, 61, 5, 98})},
       {"any other ON setting reads digits", U"ONX", U'3', U"25", Entries({2, 5, 98})},
       {"off says nothing, no closing sound", U"OFF", U'3', U"12", Entries({})},
       {"settings are not case-blind", U"on1", U'3', U"12", Entries({})},

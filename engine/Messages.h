@@ -1,0 +1,84 @@
+// The message texts of the engine and storage, by kind: one table, so a text
+// is written once and every caller names what it means. A row may surround a
+// detail (a token, a file name, a count): `before`, the detail, `after`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvel {
+
+enum class MessageKind : uint8_t {
+  // The prefixes of the calculation stages and of function definition.
+  FormulaError,
+  DefinitionError,
+  // The evaluator.
+  StackOverflow,
+  NoOperand,
+  OddOperator,
+  OddSeparator,
+  OddRadixNumber,
+  OddHexadecimal,
+  OddOctal,
+  OddTime,
+  EraDigitCount,
+  EraNotDigits,
+  EraName,
+  // The text stages and the tokeniser.
+  FormulaTooLong,
+  TooManyTokens,
+  BracketClosedEarly,
+  BracketsUnbalanced,
+  OddStringVariable,
+  OddCharacter,
+  OddEquals,
+  VariableStoreFull,
+  // Function definition.
+  DefinitionBracketsUnbalanced,
+  OddParameters,
+  OperatorInParameters,
+  ForbiddenInParameters,
+  ForbiddenCharacter,
+  FunctionStoreFull,
+  // The function catalogue and the sound table.
+  ShownLine,
+  CatalogueCannotOpen,
+  CatalogueTooLong,
+  CatalogueOutOfOrder,
+  CatalogueGroupName,
+  CatalogueInvalidLine,
+  SoundTableCannotOpen,
+  SoundTableInvalidLine,
+  // Data files.
+  DataFileWrongKind,
+  DataFileCannotOpen,
+  DataFileTooLarge,
+  LineNumbersOf,
+  LineNumberSeparator,
+  LineNumbersEnd,
+  MoreLines,
+  NotCp932Lines,
+  LinesWithoutEquals,
+  LinesLeftOut,
+  LinesLeftOutBound,
+  OverwriteQuestion,
+  UnwritableCharacters,
+  CannotWrite,
+  CannotCreate,
+  NoSpaceLeft,
+  WriteNotPermitted,
+  ReadOnlyPlace,
+  NoFolder,
+  FolderOfThatName,
+  FileTooLarge,
+  DiskWriteFailed,
+  Count
+};
+
+// The text of a message that takes no detail (or the part before it).
+std::u32string_view MessageText(MessageKind kind);
+// The message around a detail: the text before it, the detail, the text after.
+std::u32string MessageWith(MessageKind kind, std::u32string_view detail);
+
+}  // namespace orvel
