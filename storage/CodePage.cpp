@@ -41,22 +41,21 @@ static_assert(EncodedInOrder(), "the encoding table is searched by halves");
 }  // namespace
 
 std::u32string DecodeCp932(std::string_view bytes, bool* clean) {
-  if (clean) *clean = true;
-  std::u32string out;
-  out.reserve(bytes.size());
-  const size_t n = bytes.size();
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char b = static_cast<unsigned char>(bytes[i]);
+  bool allClean = true;
+  // Never more characters than bytes: written in place, cut to length at the end.
+  std::u32string out(bytes.size(), U'\0');
+  char32_t* to = out.data();
+  const unsigned char* from = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* end = from + bytes.size();
+  while (from < end) {
+    unsigned char b = *from++;
     char32_t c = kCp932Single[b];
     if (c == kNotSingle) {
       c = kInvalid;
-      if (i + 1 < n) {
-        unsigned trail = static_cast<unsigned char>(bytes[i + 1]);
-        if (trail >= kCp932TrailLow && trail <= kCp932TrailHigh) {
-          if (char16_t pair = kCp932Double[kLeadRows[b]][trail - kCp932TrailLow]) {
-            c = pair;
-            ++i;
-          }
+      if (from < end && *from >= kCp932TrailLow && *from <= kCp932TrailHigh) {
+        if (char16_t pair = kCp932Double[kLeadRows[b]][*from - kCp932TrailLow]) {
+          c = pair;
+          ++from;
         }
       }
     }
@@ -64,10 +63,12 @@ std::u32string DecodeCp932(std::string_view bytes, bool* clean) {
       // One byte that begins no CP932 character: replaced, and the next
       // byte starts afresh.
       c = U'\uFFFD';
-      if (clean) *clean = false;
+      allClean = false;
     }
-    out.push_back(c);
+    *to++ = c;
   }
+  out.resize(static_cast<size_t>(to - out.data()));
+  if (clean) *clean = allClean;
   return out;
 }
 
