@@ -73,28 +73,31 @@ std::u32string DecodeCp932(std::string_view bytes, bool* clean) {
 }
 
 std::string EncodeCp932(std::u32string_view text, bool* clean) {
-  if (clean) *clean = true;
-  std::string out;
-  out.reserve(text.size() * 2);
+  bool allClean = true;
+  // At most two bytes a character: written in place, cut to length at the end.
+  std::string out(text.size() * 2, '\0');
+  char* to = out.data();
   for (char32_t c : text) {
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
+      *to++ = static_cast<char>(c);
       continue;
     }
     const Cp932Code* end = std::end(kCp932Encoded);
     const Cp932Code* found = std::lower_bound(std::begin(kCp932Encoded), end, c,
                                               [](const Cp932Code& code, char32_t x) { return code.character < x; });
     if (found == end || found->character != c) {
-      out.push_back('?');
-      if (clean) *clean = false;
+      *to++ = '?';
+      allClean = false;
     } else if (found->bytes > 0xFF) {
-      out.push_back(static_cast<char>(found->bytes >> 8));
-      out.push_back(static_cast<char>(found->bytes & 0xFF));
+      *to++ = static_cast<char>(found->bytes >> 8);
+      *to++ = static_cast<char>(found->bytes & 0xFF);
     } else if (found->bytes != 0) {
-      out.push_back(static_cast<char>(found->bytes));
+      *to++ = static_cast<char>(found->bytes);
     }
     // (Bytes 0: a tag character from U+E0000, taken without a trace as iconv does.)
   }
+  out.resize(static_cast<size_t>(to - out.data()));
+  if (clean) *clean = allClean;
   return out;
 }
 
