@@ -26,8 +26,10 @@ class QuietFrontend : public Frontend {
 };
 
 // Typical formulas: arithmetic, brackets, functions, variables, literals.
+// Radians, and sines of arguments without an exact value, so that a sine is
+// really computed.
 const std::vector<std::u32string> kTypicalMix = {
-    U"1+2*3",          U"(1+2)*(3-4)/5",     U"2^10-1",        U"SIN(30)*2",
+    U"1+2*3",          U"(1+2)*(3-4)/5",     U"2^10-1",        U"SIN(0.7)*2",
     U"SQR(2)",         U"X=12.5",            U"X*X+PI",        U"ROUND(1.2345;2)",
     U"&HFF+&O17",      U"12:30+1",           U"LOG(1000)",     U"1,234,567*8",
     U"ABS(-3;4)",      U"7MOD3+7\\2",        U"EXP(1)-EN",     U"\"H080115",
@@ -40,17 +42,49 @@ const std::vector<std::u32string> kFamilyMix = {
     U"GCD(12;18)",            U"PNOR(1.96)",            U"F_C(100)",
 };
 
+// Formulas that use what the user stored: variables, string variables and
+// user functions.
+const std::vector<std::u32string> kStoredMix = {
+    U"F(2;3)+1",       U"Y=G(4)*2",          U"Y+X*2",         U"$A*3",
+    U"F(Y;X)-G(1)",    U"X=X+1",             U"$B+SQR(Y)",     U"SIN(X)+G(X)",
+};
+
+// The stores as full as they can be: 2048 history lines, user functions and
+// string variables, and 2046 numeric variables besides EN and PI. The ones
+// the mixes use come last, where a search from the first slot finds them
+// latest.
+void FillStores(CalculatorState& state) {
+  const int filler = kStoreSlots - 4;
+  for (int i = 0; i < kStoreSlots; ++i) AddHistoryEntry(state, U"H" + FromUtf8(std::to_string(i)) + U"=1 ＝ 1");
+  for (int i = 0; i < filler; ++i) {
+    std::u32string n = FromUtf8(std::to_string(i));
+    state.UserFunctions.Append(U"UF" + n + U"(A;B)=A*B+" + n);
+    state.NumericVariables.Append({U"V" + n, static_cast<double>(i)});
+    state.StringVariables.Append({U"$S" + n, n});
+  }
+}
+
+void DefineStoredMixNames(CalculatorState& state, Frontend& frontend) {
+  StoreUserFunction(state, frontend, U"F(X;Y)=X*Y+X");
+  StoreUserFunction(state, frontend, U"G(Z)=Z^2-1");
+  state.NumericVariables[FindOrAddNumericVariable(state, frontend, U"X")].value = 1.5;
+  state.NumericVariables[FindOrAddNumericVariable(state, frontend, U"Y")].value = 2.5;
+  state.StringVariables[FindOrAddStringVariable(state, frontend, U"$A")].text = U"(1+2)";
+  state.StringVariables[FindOrAddStringVariable(state, frontend, U"$B")].text = U"7";
+}
+
 struct Calculator {
   std::unique_ptr<CalculatorState> state = std::make_unique<CalculatorState>();
   QuietFrontend frontend;
-  Calculator() {
-    state->AngleMode = U"DEG";
+  explicit Calculator(bool fullStores = false) {
     LoadFunctionCatalogue(state->Catalogue, frontend, FindDataFile("ORVEL.CSV"));
+    if (fullStores) FillStores(*state);
+    DefineStoredMixNames(*state, frontend);
   }
 };
 
 void RunMix(benchmark::State& bench, const std::vector<std::u32string>& mix) {
-  Calculator calc;
+  Calculator calc(bench.range(0) != 0);
   size_t i = 0;
   for (auto _ : bench) {
     RunCalculation(*calc.state, calc.frontend, mix[i]);
@@ -61,11 +95,15 @@ void RunMix(benchmark::State& bench, const std::vector<std::u32string>& mix) {
       benchmark::Counter(static_cast<double>(bench.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Each with empty stores (0) and full ones (1).
 void BM_TypicalFormulas(benchmark::State& bench) { RunMix(bench, kTypicalMix); }
-BENCHMARK(BM_TypicalFormulas);
+BENCHMARK(BM_TypicalFormulas)->ArgName("full")->Arg(0)->Arg(1);
+
+void BM_StoredNames(benchmark::State& bench) { RunMix(bench, kStoredMix); }
+BENCHMARK(BM_StoredNames)->ArgName("full")->Arg(0)->Arg(1);
 
 void BM_FunctionFamilies(benchmark::State& bench) { RunMix(bench, kFamilyMix); }
-BENCHMARK(BM_FunctionFamilies);
+BENCHMARK(BM_FunctionFamilies)->ArgName("full")->Arg(0);
 
 // The whole program on 100,000 lines of --batch, as a script would run it.
 void BM_TerminalBatch100k(benchmark::State& bench) {
@@ -74,7 +112,7 @@ void BM_TerminalBatch100k(benchmark::State& bench) {
     std::ofstream out(file);
     for (int i = 0; i < 100000; ++i) out << ToUtf8(kTypicalMix[static_cast<size_t>(i) % kTypicalMix.size()]) << '\n';
   }
-  std::string command = "'" ORVEL_BINARY "' --deg --batch <'" + file.string() + "' >/dev/null 2>&1";
+  std::string command = "'" ORVEL_BINARY "' --batch <'" + file.string() + "' >/dev/null 2>&1";
   for (auto _ : bench) {
     int status = std::system(command.c_str());
     benchmark::DoNotOptimize(status);

@@ -108,7 +108,12 @@ class TerminalFrontend : public Frontend {
   const std::u32string& Input() const { return input_; }
 
   void PlaySound(std::u32string_view file) override {
-    if (speak_ == Speak::Play) PlayWaveFile(ToUtf8(file));
+    if (speak_ == Speak::Play && !PlayWaveFile(ToUtf8(file)) && !soundProblemShown_) {
+      // Without the sound libraries the read-out stays silent; say why once.
+      std::string problem = SoundLibraryProblem();
+      soundProblemShown_ = !problem.empty();
+      if (soundProblemShown_) ShowMessage(U"音声ライブラリを読み込めないため、読み上げません: " + FromUtf8(problem));
+    }
     if (speak_ == Speak::List) played_.emplace_back(file);
   }
   // The names noted since the last call, and forgets them.
@@ -119,6 +124,7 @@ class TerminalFrontend : public Frontend {
   std::FILE* err_;
   Speak speak_;
   std::string source_;
+  bool soundProblemShown_ = false;
   std::u32string input_;
   std::vector<std::u32string> played_;
 };

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "builtins/BuiltinCall.h"
@@ -20,6 +22,24 @@ struct NumericVariable {
 struct StringVariable {
   std::u32string name;
   std::u32string text;
+};
+
+// Variables are found by their names.
+struct VariableName {
+  template <class Variable>
+  std::optional<std::u32string_view> operator()(const Variable& variable) const {
+    return std::u32string_view(variable.name);
+  }
+};
+
+// A user function is found by its name, the text before its first "(";
+// a definition without "(" has no name to be found by.
+struct FunctionName {
+  std::optional<std::u32string_view> operator()(std::u32string_view definition) const {
+    size_t open = definition.find(U'(');
+    if (open == std::u32string_view::npos) return std::nullopt;
+    return definition.substr(0, open);
+  }
 };
 
 constexpr int kTokenSlots = 2048;
@@ -55,9 +75,9 @@ struct CalculatorState {
   double AngleResultFactor = 0.0;
 
   HistoryStore History;
-  SlotStore<std::u32string> UserFunctions;
-  SlotStore<NumericVariable> NumericVariables;
-  SlotStore<StringVariable> StringVariables;
+  SlotStore<std::u32string, FunctionName> UserFunctions;
+  SlotStore<NumericVariable, VariableName> NumericVariables;
+  SlotStore<StringVariable, VariableName> StringVariables;
   bool StringVariableView = false;
 
   std::u32string InputMirror;

@@ -9,22 +9,15 @@ namespace orvel {
 
 namespace {
 
-// The head identifies a function: its text up to and including the first "(".
+// The head identifies a function: its text up to and including the first "(",
+// so two definitions share a head when their names (FunctionName) are equal.
 // A definition without "(" has no head; it is kept as its own entry and
 // known by its whole text.
-std::u32string_view HeadOf(std::u32string_view definition) {
-  size_t open = definition.find(U'(');
-  return open == std::u32string_view::npos ? std::u32string_view{} : definition.substr(0, open + 1);
-}
-
 int FindByHead(const CalculatorState& state, std::u32string_view definition) {
-  std::u32string_view head = HeadOf(definition);
-  for (int slot = 1; slot <= state.UserFunctions.Count(); ++slot) {
-    const std::u32string& entry = state.UserFunctions[slot];
-    if (head.empty() ? EqualText(entry, definition)
-                     : (!HeadOf(entry).empty() && EqualText(HeadOf(entry), head)))
-      return slot;
-  }
+  if (std::optional<std::u32string_view> name = FunctionName{}(definition))
+    return state.UserFunctions.Find(*name);
+  for (int slot = 1; slot <= state.UserFunctions.Count(); ++slot)
+    if (EqualText(state.UserFunctions[slot], definition)) return slot;
   return 0;
 }
 
@@ -79,7 +72,7 @@ void DefineUserFunction(CalculatorState& state, Frontend& frontend, std::u32stri
 
 int StoreUserFunction(CalculatorState& state, Frontend& frontend, std::u32string_view definition) {
   if (int slot = FindByHead(state, definition)) {
-    state.UserFunctions[slot].assign(definition);
+    state.UserFunctions.Replace(slot, std::u32string(definition));
     return slot;
   }
   if (state.UserFunctions.Full()) {
@@ -92,6 +85,9 @@ int StoreUserFunction(CalculatorState& state, Frontend& frontend, std::u32string
 int FindUserFunction(const CalculatorState& state, std::u32string_view name) {
   std::u32string_view trimmed = TrimView(name);
   if (trimmed.empty()) return 0;
+  if (trimmed.find(U'(') == std::u32string_view::npos) return state.UserFunctions.Find(trimmed);
+  // A name with "(" in it matches where the entry has one more "(" right
+  // after it; the index only knows the text before the first.
   for (int slot = 1; slot <= state.UserFunctions.Count(); ++slot) {
     std::u32string_view entry = state.UserFunctions[slot];
     if (entry.size() > trimmed.size() && entry[trimmed.size()] == U'(' &&

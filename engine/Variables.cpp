@@ -17,18 +17,11 @@ bool CanBeginName(char32_t first, bool allowDollar) {
   return allowDollar && first == U'$';
 }
 
-template <class Store>
-int FindName(const Store& store, std::u32string_view name) {
-  for (int slot = 1; slot <= store.Count(); ++slot)
-    if (EqualText(store[slot].name, name)) return slot;
-  return 0;
-}
-
 template <class Store, class Entry>
 int FindOrAdd(Store& store, Frontend& frontend, std::u32string_view name, bool allowDollar,
               Entry fresh) {
   if (name.empty() || !CanBeginName(ToCapital(name[0]), allowDollar)) return 0;
-  if (int slot = FindName(store, name)) return slot;
+  if (int slot = store.Find(name)) return slot;
   if (store.Full()) {
     ShowFormulaMessage(frontend, MessageKind::VariableStoreFull);
     return 0;
@@ -49,11 +42,11 @@ int FindOrAddStringVariable(CalculatorState& state, Frontend& frontend, std::u32
 }
 
 void RemoveNumericVariable(CalculatorState& state, std::u32string_view name) {
-  state.NumericVariables.RemoveAt(FindName(state.NumericVariables, name));
+  state.NumericVariables.RemoveAt(state.NumericVariables.Find(name));
 }
 
 void RemoveStringVariable(CalculatorState& state, std::u32string_view name) {
-  state.StringVariables.RemoveAt(FindName(state.StringVariables, name));
+  state.StringVariables.RemoveAt(state.StringVariables.Find(name));
 }
 
 void ResetNumericVariables(CalculatorState& state, Frontend& frontend) {

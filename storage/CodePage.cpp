@@ -1,91 +1,103 @@
 #include "storage/CodePage.h"
 
-#include <iconv.h>
-
-#include <cerrno>
-#include <cstring>
-#include <vector>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace orvel {
 
 namespace {
 
-// One conversion descriptor per call: conversions run at file edges only.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t Get() const { return cd_; }
+// The code page is fixed, so it is converted by table, made once from the C
+// library's iconv (tools/make_cp932_table.py): iconv took some 140
+// instructions a byte, and the catalogue alone is 30 KB read at every start.
+constexpr char32_t kNotSingle = 0x110000;  // a lead byte of a two-byte character
+constexpr char32_t kInvalid = 0x110001;    // no character by itself nor as a lead
 
- private:
-  iconv_t cd_;
+struct Cp932Code {
+  char32_t character;
+  uint16_t bytes;
 };
+
+#include "storage/Cp932Table.inc"
+
+constexpr int kNoLead = -1;
+
+constexpr std::array<int8_t, 256> MakeLeadRows() {
+  std::array<int8_t, 256> rows{};
+  rows.fill(kNoLead);
+  for (size_t i = 0; i < std::size(kCp932Leads); ++i) rows[kCp932Leads[i]] = static_cast<int8_t>(i);
+  return rows;
+}
+constexpr std::array<int8_t, 256> kLeadRows = MakeLeadRows();
+
+constexpr bool EncodedInOrder() {
+  for (size_t i = 1; i < std::size(kCp932Encoded); ++i)
+    if (kCp932Encoded[i - 1].character >= kCp932Encoded[i].character) return false;
+  return true;
+}
+static_assert(EncodedInOrder(), "the encoding table is searched by halves");
 
 }  // namespace
 
 std::u32string DecodeCp932(std::string_view bytes, bool* clean) {
-  if (clean) *clean = true;
-  std::u32string out;
-  Converter converter("UTF-32LE", "CP932");
-  if (!converter.Ok()) {
-    for (unsigned char c : bytes) out.push_back(c < 0x80 ? c : U'\uFFFD');
-    if (clean) *clean = false;
-    return out;
-  }
-  std::vector<char> buffer(bytes.size() * 4 + 16);
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  while (inLeft > 0) {
-    char* outPtr = buffer.data();
-    size_t outLeft = buffer.size();
-    size_t r = iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft);
-    size_t produced = (buffer.size() - outLeft) / 4;
-    for (size_t i = 0; i < produced; ++i) {
-      uint32_t cp;
-      std::memcpy(&cp, buffer.data() + i * 4, 4);
-      out.push_back(static_cast<char32_t>(cp));
+  bool allClean = true;
+  // Never more characters than bytes: written in place, cut to length at the end.
+  std::u32string out(bytes.size(), U'\0');
+  char32_t* to = out.data();
+  const unsigned char* from = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* end = from + bytes.size();
+  while (from < end) {
+    unsigned char b = *from++;
+    char32_t c = kCp932Single[b];
+    if (c == kNotSingle) {
+      c = kInvalid;
+      if (from < end && *from >= kCp932TrailLow && *from <= kCp932TrailHigh) {
+        if (char16_t pair = kCp932Double[kLeadRows[b]][*from - kCp932TrailLow]) {
+          c = pair;
+          ++from;
+        }
+      }
     }
-    if (r == static_cast<size_t>(-1) && (errno == EILSEQ || errno == EINVAL)) {
-      // One byte that begins no CP932 character: replace it and go on.
-      out.push_back(U'\uFFFD');
-      ++in;
-      --inLeft;
-      if (clean) *clean = false;
-      iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
+    if (c == kInvalid) {
+      // One byte that begins no CP932 character: replaced, and the next
+      // byte starts afresh.
+      c = U'\uFFFD';
+      allClean = false;
     }
+    *to++ = c;
   }
+  out.resize(static_cast<size_t>(to - out.data()));
+  if (clean) *clean = allClean;
   return out;
 }
 
 std::string EncodeCp932(std::u32string_view text, bool* clean) {
-  if (clean) *clean = true;
-  std::string out;
-  Converter converter("CP932", "UTF-32LE");
-  char buffer[8];
+  bool allClean = true;
+  // At most two bytes a character: written in place, cut to length at the end.
+  std::string out(text.size() * 2, '\0');
+  char* to = out.data();
   for (char32_t c : text) {
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
+      *to++ = static_cast<char>(c);
       continue;
     }
-    uint32_t cp = c;
-    char* in = reinterpret_cast<char*>(&cp);
-    size_t inLeft = 4;
-    char* outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    if (!converter.Ok() ||
-        iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
-      out.push_back('?');
-      if (clean) *clean = false;
-      if (converter.Ok()) iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
-      continue;
+    const Cp932Code* end = std::end(kCp932Encoded);
+    const Cp932Code* found = std::lower_bound(std::begin(kCp932Encoded), end, c,
+                                              [](const Cp932Code& code, char32_t x) { return code.character < x; });
+    if (found == end || found->character != c) {
+      *to++ = '?';
+      allClean = false;
+    } else if (found->bytes > 0xFF) {
+      *to++ = static_cast<char>(found->bytes >> 8);
+      *to++ = static_cast<char>(found->bytes & 0xFF);
+    } else if (found->bytes != 0) {
+      *to++ = static_cast<char>(found->bytes);
     }
-    out.append(buffer, sizeof buffer - outLeft);
+    // (Bytes 0: a tag character from U+E0000, taken without a trace as iconv does.)
   }
+  out.resize(static_cast<size_t>(to - out.data()));
+  if (clean) *clean = allClean;
   return out;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <unistd.h>
 
@@ -57,6 +56,7 @@ void LoadLine(FunctionCatalogue& catalogue, Frontend& frontend, std::u32string_v
         size_t at = static_cast<size_t>(++catalogue.count);
         catalogue.names[at].assign(f.name);
         std::u32string& entry = catalogue.entryTexts[at];
+        entry.reserve(f.description.size() + 3 + f.group.size() + f.marker.size());
         entry.assign(f.description);
         entry += U"   ";
         entry += f.group;
@@ -118,7 +118,10 @@ void LoadFunctionCatalogue(FunctionCatalogue& catalogue, Frontend& frontend,
     if (!quiet) frontend.ShowMessage(MessageText(MessageKind::CatalogueCannotOpen));
     return;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in one piece: a character at a time cost more than the catalogue itself.
+  std::string bytes;
+  char buffer[16384];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<size_t>(in.gcount()));
   LoadFunctionCatalogueText(catalogue, frontend, bytes);
 }
 

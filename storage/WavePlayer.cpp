@@ -1,5 +1,7 @@
 #include "storage/WavePlayer.h"
 
+#include "storage/SharedLibrary.h"
+
 #include <netdb.h>
 #include <poll.h>
 #include <pulse/context.h>
@@ -151,8 +153,49 @@ std::optional<std::string> FindSoundServer() {
   return std::nullopt;
 }
 
+// The functions of the sound libraries that the player calls. They are
+// looked up when the first sound is played: linked in, the libraries (and
+// the dozens they pull in) would be set up at every start of the program,
+// though most runs never speak.
+#define ORVEL_SOUND_FUNCTIONS(PULSE, SNDFILE)                                                    \
+  PULSE(pa_mainloop_new) PULSE(pa_mainloop_free) PULSE(pa_mainloop_get_api)                      \
+  PULSE(pa_mainloop_prepare) PULSE(pa_mainloop_poll) PULSE(pa_mainloop_dispatch)                 \
+  PULSE(pa_context_new) PULSE(pa_context_connect) PULSE(pa_context_get_state)                    \
+  PULSE(pa_context_disconnect) PULSE(pa_context_unref) PULSE(pa_stream_new)                      \
+  PULSE(pa_stream_connect_playback) PULSE(pa_stream_get_state) PULSE(pa_stream_disconnect)      \
+  PULSE(pa_stream_unref) PULSE(pa_stream_update_timing_info) PULSE(pa_stream_get_timing_info)   \
+  PULSE(pa_stream_writable_size) PULSE(pa_stream_write) PULSE(pa_stream_drain)                   \
+  PULSE(pa_operation_cancel) PULSE(pa_operation_unref) PULSE(pa_usec_to_bytes)                   \
+  PULSE(pa_sample_spec_valid)                                                                    \
+  SNDFILE(sf_open) SNDFILE(sf_close) SNDFILE(sf_readf_short)
+
+struct SoundFunctions {
+  SoundFunctions() {
+#define ORVEL_FIND_PULSE(name) pulse.Find(name, #name);
+#define ORVEL_FIND_SNDFILE(name) sndfile.Find(name, #name);
+    ORVEL_SOUND_FUNCTIONS(ORVEL_FIND_PULSE, ORVEL_FIND_SNDFILE)
+#undef ORVEL_FIND_PULSE
+#undef ORVEL_FIND_SNDFILE
+  }
+  // Empty when everything was found; else what is missing first.
+  const std::string& Problem() const { return pulse.Problem().empty() ? sndfile.Problem() : pulse.Problem(); }
+
+  SharedLibrary pulse{"libpulse.so.0"};
+  SharedLibrary sndfile{"libsndfile.so.1"};
+#define ORVEL_DECLARE(name) decltype(&::name) name = nullptr;
+  ORVEL_SOUND_FUNCTIONS(ORVEL_DECLARE, ORVEL_DECLARE)
+#undef ORVEL_DECLARE
+};
+
+// Loaded once for the whole process, on the first sound.
+const SoundFunctions& LoadedSoundFunctions() {
+  static const SoundFunctions functions;
+  return functions;
+}
+
 struct SoundFileCloser {
-  void operator()(SNDFILE* file) const { sf_close(file); }
+  decltype(&::sf_close) close;
+  void operator()(SNDFILE* file) const { close(file); }
 };
 
 using Clock = std::chrono::steady_clock;
@@ -165,21 +208,21 @@ enum class Progress { Waiting, Done, Failed };
 // out, so that nothing is left running or waiting after a failure.
 class Playback {
  public:
-  Playback() : loop_(pa_mainloop_new()) {}
+  explicit Playback(const SoundFunctions& api) : api_(api), loop_(api_.pa_mainloop_new()) {}
   ~Playback() {
     if (request_) {
-      pa_operation_cancel(request_);
-      pa_operation_unref(request_);
+      api_.pa_operation_cancel(request_);
+      api_.pa_operation_unref(request_);
     }
     if (stream_) {
-      if (pa_stream_get_state(stream_) == PA_STREAM_READY) pa_stream_disconnect(stream_);
-      pa_stream_unref(stream_);
+      if (api_.pa_stream_get_state(stream_) == PA_STREAM_READY) api_.pa_stream_disconnect(stream_);
+      api_.pa_stream_unref(stream_);
     }
     if (context_) {
-      pa_context_disconnect(context_);
-      pa_context_unref(context_);
+      api_.pa_context_disconnect(context_);
+      api_.pa_context_unref(context_);
     }
-    if (loop_) pa_mainloop_free(loop_);
+    if (loop_) api_.pa_mainloop_free(loop_);
   }
   Playback(const Playback&) = delete;
   Playback& operator=(const Playback&) = delete;
@@ -188,12 +231,12 @@ class Playback {
   // learns how far ahead of the loudspeaker the device is.
   bool Open(const std::string& server, const pa_sample_spec& spec, Clock::time_point deadline) {
     if (!loop_) return false;
-    context_ = pa_context_new(pa_mainloop_get_api(loop_), "ORVEL");
+    context_ = api_.pa_context_new(api_.pa_mainloop_get_api(loop_), "ORVEL");
     if (!context_) return false;
     // Never start a server of our own: the read-out only uses one that runs.
-    if (pa_context_connect(context_, server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    if (api_.pa_context_connect(context_, server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
     bool connected = RunUntil(deadline, [this] {
-      switch (pa_context_get_state(context_)) {
+      switch (api_.pa_context_get_state(context_)) {
         case PA_CONTEXT_READY: return Progress::Done;
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED: return Progress::Failed;
@@ -202,25 +245,25 @@ class Playback {
     });
     if (!connected) return false;
 
-    stream_ = pa_stream_new(context_, "read-out", &spec, nullptr);
+    stream_ = api_.pa_stream_new(context_, "read-out", &spec, nullptr);
     if (!stream_) return false;
     pa_buffer_attr buffer;
     buffer.maxlength = static_cast<uint32_t>(-1);
-    buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kLatencyMicroseconds, &spec));
+    buffer.tlength = static_cast<uint32_t>(api_.pa_usec_to_bytes(kLatencyMicroseconds, &spec));
     buffer.prebuf = static_cast<uint32_t>(-1);
     buffer.minreq = static_cast<uint32_t>(-1);
     buffer.fragsize = static_cast<uint32_t>(-1);
-    if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
+    if (api_.pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
       return false;
     if (!RunUntil(deadline, [this] { return StreamProgress(); })) return false;
-    return Await(pa_stream_update_timing_info(stream_, &TakeAnswer, &answer_), deadline);
+    return Await(api_.pa_stream_update_timing_info(stream_, &TakeAnswer, &answer_), deadline);
   }
 
   // What the device still has to play before our first sample is heard. A
   // device that was idle may be a whole buffer ahead (two seconds at most
   // with the usual settings), and words must not be cut off for it.
   Clock::duration DeviceLead() const {
-    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    const pa_timing_info* timing = api_.pa_stream_get_timing_info(stream_);
     if (!timing) return Clock::duration::zero();
     return std::chrono::microseconds(std::min(timing->sink_usec, kLongestDeviceLeadMicroseconds));
   }
@@ -233,20 +276,20 @@ class Playback {
     bool written = RunUntil(deadline, [&] {
       if (Progress state = StreamProgress(); state != Progress::Done) return state;
       for (;;) {
-        size_t writable = pa_stream_writable_size(stream_);
+        size_t writable = api_.pa_stream_writable_size(stream_);
         if (writable == static_cast<size_t>(-1)) return Progress::Failed;
         sf_count_t room = static_cast<sf_count_t>(writable / frameBytes);
         if (room == 0) return Progress::Waiting;
-        sf_count_t frames = sf_readf_short(sound, samples.data(), std::min(room, kFramesPerWrite));
+        sf_count_t frames = api_.sf_readf_short(sound, samples.data(), std::min(room, kFramesPerWrite));
         if (frames <= 0) return Progress::Done;
-        if (pa_stream_write(stream_, samples.data(), static_cast<size_t>(frames) * frameBytes, nullptr, 0,
+        if (api_.pa_stream_write(stream_, samples.data(), static_cast<size_t>(frames) * frameBytes, nullptr, 0,
                             PA_SEEK_RELATIVE) < 0)
           return Progress::Failed;
       }
     });
     if (!written) return false;
 
-    return Await(pa_stream_drain(stream_, &TakeAnswer, &answer_), deadline);
+    return Await(api_.pa_stream_drain(stream_, &TakeAnswer, &answer_), deadline);
   }
 
  private:
@@ -263,14 +306,14 @@ class Playback {
       return StreamProgress() == Progress::Failed ? Progress::Failed : Progress::Waiting;
     });
     if (!answered) return false;
-    pa_operation_unref(request_);
+    api_.pa_operation_unref(request_);
     request_ = nullptr;
     return true;
   }
 
   Progress StreamProgress() const {
-    if (pa_context_get_state(context_) != PA_CONTEXT_READY) return Progress::Failed;
-    switch (pa_stream_get_state(stream_)) {
+    if (api_.pa_context_get_state(context_) != PA_CONTEXT_READY) return Progress::Failed;
+    switch (api_.pa_stream_get_state(stream_)) {
       case PA_STREAM_READY: return Progress::Done;
       case PA_STREAM_FAILED:
       case PA_STREAM_TERMINATED: return Progress::Failed;
@@ -292,11 +335,12 @@ class Playback {
       auto left = std::chrono::ceil<std::chrono::microseconds>(deadline - Clock::now()).count();
       if (left <= 0) return false;
       int timeout = static_cast<int>(std::min<decltype(left)>(left, std::numeric_limits<int>::max()));
-      if (pa_mainloop_prepare(loop_, timeout) < 0 || pa_mainloop_poll(loop_) < 0 || pa_mainloop_dispatch(loop_) < 0)
+      if (api_.pa_mainloop_prepare(loop_, timeout) < 0 || api_.pa_mainloop_poll(loop_) < 0 || api_.pa_mainloop_dispatch(loop_) < 0)
         return false;
     }
   }
 
+  const SoundFunctions& api_;
   pa_mainloop* loop_;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
@@ -306,21 +350,26 @@ class Playback {
 
 }  // namespace
 
+std::string SoundLibraryProblem() { return LoadedSoundFunctions().Problem(); }
+
 bool PlayWaveFile(const std::filesystem::path& file) {
   // Only a plain file: a pipe in its place would block the read.
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return false;
+  const SoundFunctions* api = &LoadedSoundFunctions();
+  if (!api->Problem().empty()) return false;
   SF_INFO info{};
-  std::unique_ptr<SNDFILE, SoundFileCloser> sound(sf_open(file.c_str(), SFM_READ, &info));
+  std::unique_ptr<SNDFILE, SoundFileCloser> sound(api->sf_open(file.c_str(), SFM_READ, &info),
+                                                  SoundFileCloser{api->sf_close});
   if (!sound) return false;
   if (info.channels <= 0 || info.channels > static_cast<int>(PA_CHANNELS_MAX) || info.samplerate <= 0) return false;
   pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<uint32_t>(info.samplerate),
                       static_cast<uint8_t>(info.channels)};
-  if (!pa_sample_spec_valid(&spec)) return false;
+  if (!api->pa_sample_spec_valid(&spec)) return false;
 
   std::optional<std::string> server = FindSoundServer();
   if (!server) return false;
-  Playback playback;
+  Playback playback(*api);
   if (!playback.Open(*server, spec, Clock::now() + kSetUpLimit)) return false;
   auto length = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(static_cast<double>(std::max<sf_count_t>(info.frames, 0)) / info.samplerate));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace orvel {
 
@@ -12,6 +13,13 @@ namespace orvel {
 // when a server takes the connection but does not answer it, or does not
 // play the sound out in its own length and a second: the read-out then goes
 // on silently instead of waiting.
+// The sound libraries (libpulse, libsndfile) are opened by the first call,
+// not at start-up; when one of them is missing nothing is played.
 bool PlayWaveFile(const std::filesystem::path& file);
+
+// Empty when the sound libraries could be loaded; else, in the loader's
+// words, which library or function is missing. Loads them if no sound has
+// been played yet.
+std::string SoundLibraryProblem();
 
 }  // namespace orvel
