@@ -1,13 +1,12 @@
 #include "storage/FunctionCatalogue.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <unistd.h>
 
 #include "engine/Text.h"
 #include "storage/CodePage.h"
+#include "storage/FileIo.h"
 #include "storage/LineReader.h"
 
 #ifndef ORVEL_DATA_DIR
@@ -111,14 +110,12 @@ void LoadFunctionCatalogueText(FunctionCatalogue& catalogue, Frontend& frontend,
 
 void LoadFunctionCatalogue(FunctionCatalogue& catalogue, Frontend& frontend,
                            const std::filesystem::path& file, bool quiet) {
-  std::ifstream in(file, std::ios::binary);
-  std::error_code error;
-  if (!in || std::filesystem::is_directory(file, error)) {
+  FileContents contents = ReadWholeFile(file);
+  if (contents.status != FileReadStatus::Read) {
     if (!quiet) frontend.ShowMessage(U"[ORVEL.CSV]が開けません。ORVEL.CSV");
     return;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LoadFunctionCatalogueText(catalogue, frontend, bytes);
+  LoadFunctionCatalogueText(catalogue, frontend, contents.bytes);
 }
 
 int FindCatalogueName(const FunctionCatalogue& catalogue, std::u32string_view sought) {

@@ -243,7 +243,7 @@ void CycleVoiceMode(CalculatorState& state, Frontend& frontend, const SettingsFi
   const VoiceSetting* setting = FindVoiceSetting(state.VoiceMode);
   state.VoiceMode = setting ? setting->next : kFirstVoiceMode;
   ShowVoiceIndicator(state, frontend);
-  settings.Write(U"SOUND", U"SOUND_SW", state.VoiceMode);
+  settings.Write(Setting::VoiceMode, state.VoiceMode);
   frontend.FocusInput();
 }
 
