@@ -400,7 +400,7 @@ bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vie
   if (contents.status != FileReadStatus::Read) {
     // The quiet reads are those of the family's own file: what they found
     // there decides what its save may later write over.
-    if (state.QuietFlag != 0 && contents.status != FileReadStatus::NotAFile) {
+    if (state.QuietFlag != 0) {
       RememberFile(record, file, contents.stamp);
       record.loss = contents.status == FileReadStatus::Missing ? DataFileLoss::None : DataFileLoss::Unread;
     }

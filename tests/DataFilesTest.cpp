@@ -417,6 +417,14 @@ TEST_F(DataFilesTest, AFileThatCouldNotBeReadIsNeverWrittenBackQuietly) {
   EXPECT_EQ(WriteBackRisk(*state_, kExpressionKind), U"");
   Quietly(U"WRITE", kExpressionKind);
   EXPECT_EQ(Contents("ORVEL.DT1"), "1+1 \x81\x81 2.\r\n");
+
+  // A pipe in a data file's place is neither waited on nor replaced.
+  ASSERT_EQ(::mkfifo("ORVEL.DT2", 0600), 0);
+  Quietly(U"READ", kFunctionKind);
+  state_->UserFunctions.Append(U"F(X)=X");
+  Quietly(U"WRITE", kFunctionKind);
+  EXPECT_EQ(fs::status("ORVEL.DT2").type(), fs::file_type::fifo);
+  EXPECT_NE(WriteBackRisk(*state_, kFunctionKind), U"");
 }
 
 TEST_F(DataFilesTest, ASaveKeepsTheOwnerOfTheFileItReplaces) {
@@ -511,13 +519,16 @@ TEST_F(DataFilesTest, AFileChangedOnDiskSinceItWasReadIsNotOverwrittenQuietly) {
 }
 
 TEST_F(DataFilesTest, StaleTemporariesOfTheFileAreRemovedAtTheNextSave) {
-  Put(".ORVEL.DT1.tmp4242-123456", "left by a killed save");
-  Put(".ORVEL.DT2.tmp4242-123456", "another family's");
-  Put(".ORVEL.DT1.tmp-not-ours", "not of the pattern");
+  // Left by killed saves of this version and of earlier ones.
+  for (const char* stale : {".ORVEL.DT1.~Ab3dEf", ".ORVEL.DT1.tmp4242-123456"}) Put(stale, "left behind");
+  for (const char* other : {".ORVEL.DT2.~Ab3dEf", ".ORVEL.DT2.tmp4242-123456", ".ORVEL.DT1.tmp-not-ours",
+                            ".ORVEL.DT1.~Ab3dE"})
+    Put(other, "not this file's");
   Quietly(U"WRITE", kExpressionKind);
-  EXPECT_FALSE(fs::exists(".ORVEL.DT1.tmp4242-123456"));
-  EXPECT_TRUE(fs::exists(".ORVEL.DT2.tmp4242-123456"));
-  EXPECT_TRUE(fs::exists(".ORVEL.DT1.tmp-not-ours"));
+  for (const char* stale : {".ORVEL.DT1.~Ab3dEf", ".ORVEL.DT1.tmp4242-123456"}) EXPECT_FALSE(fs::exists(stale));
+  for (const char* other : {".ORVEL.DT2.~Ab3dEf", ".ORVEL.DT2.tmp4242-123456", ".ORVEL.DT1.tmp-not-ours",
+                            ".ORVEL.DT1.~Ab3dE"})
+    EXPECT_TRUE(fs::exists(other)) << other;
 }
 
 TEST_F(DataFilesTest, LongNamesSaveAndDanglingLinksAreWrittenThrough) {
