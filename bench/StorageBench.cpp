@@ -91,4 +91,23 @@ BENCHMARK(BM_SaveDataFile)
     ->Arg(kVariableKind)
     ->Unit(benchmark::kMillisecond);
 
+// The settings of start-up from a file at the size bound (1 MB of lines),
+// its keys last: the file is taken apart once for all of them.
+void BM_ReadSettingsAtTheBound(benchmark::State& bench) {
+  FullDataFolder folder;
+  {
+    std::ofstream large("LARGE.INI", std::ios::binary);
+    large << "[PARAMATER]\r\n";
+    for (size_t written = 0; written + 64 < kSettingsFileLimit - 200; written += 32) large << "; a comment of the user's ...\r\n";
+    large << "DISFORM=5\r\nDEGRAD=DEG\r\n[SOUND]\r\nSOUND_SW=OFF\r\n";
+  }
+  SettingsFile settings("LARGE.INI");
+  for (auto _ : bench) {
+    StoredSettings stored = ReadStoredSettings(settings);
+    if (stored.displayMode != U'5') bench.SkipWithError("the settings were not read");
+    benchmark::DoNotOptimize(stored.angleMode);
+  }
+}
+BENCHMARK(BM_ReadSettingsAtTheBound)->Unit(benchmark::kMillisecond);
+
 }  // namespace

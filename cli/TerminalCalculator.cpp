@@ -245,6 +245,7 @@ class Session {
         state_(std::make_unique<CalculatorState>()) {
     // The user's settings where no option overrides them; never written.
     StoredSettings stored = ReadStoredSettings(SettingsFile(SettingsFile::DefaultLocation()));
+    if (!stored.problem.empty()) frontend_.ShowMessage(stored.problem);
     state_->AngleMode = options.degrees ? (*options.degrees ? U"DEG" : U"RAD") : stored.angleMode;
     state_->DisplayMode = options.displayMode ? static_cast<char32_t>(*options.displayMode) : stored.displayMode;
     state_->DigitCount = static_cast<int16_t>(options.digits ? *options.digits : stored.digitCount);
@@ -258,10 +259,7 @@ class Session {
     if (!options.dataDirectory.empty()) {
       // As start-up reads them: quietly, a missing file passed over.
       state_->QuietFlag = 1;
-      for (auto [kind, name] : kDataFiles) {
-        state_->CurrentKind = static_cast<int16_t>(kind);
-        ReadDataFile(*state_, frontend_, DataPath(name));
-      }
+      ReadDataFilesTogether(*state_, frontend_, DataFiles());
       state_->QuietFlag = 0;
     }
     for (size_t i = 0; i < options.definitions.size(); ++i) {
@@ -305,19 +303,18 @@ class Session {
   // Writes the data files back; false when one of them could not be written.
   bool Finish() {
     if (options_.dataDirectory.empty()) return true;
-    bool written = true;
     state_->QuietFlag = 1;
-    for (auto [kind, name] : kDataFiles) {
-      state_->CurrentKind = static_cast<int16_t>(kind);
-      written = WriteDataFile(*state_, frontend_, DataPath(name)) && written;
-    }
+    bool written = WriteDataFilesTogether(*state_, frontend_, DataFiles());
     state_->QuietFlag = 0;
     return written;
   }
 
  private:
-  std::u32string DataPath(const char* name) const {
-    return FromUtf8((std::filesystem::path(options_.dataDirectory) / name).string());
+  std::vector<std::pair<int, std::u32string>> DataFiles() const {
+    std::vector<std::pair<int, std::u32string>> files;
+    for (auto [kind, name] : kDataFiles)
+      files.emplace_back(kind, FromUtf8((std::filesystem::path(options_.dataDirectory) / name).string()));
+    return files;
   }
   void WriteLine(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), out_);

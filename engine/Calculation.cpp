@@ -1,6 +1,9 @@
 // The road of one submitted input: the dispatch by calculation mode, the
 // calculation from the text stages to the recorded result, the history and
 // the result line written into the input box and the caption.
+
+#include <algorithm>
+
 #include "engine/CharacterWidth.h"
 #include "engine/Engine.h"
 #include "engine/ResultFormat.h"
@@ -12,6 +15,15 @@ CalculatorState::CalculatorState() { SeedNumericVariables(*this); }
 
 InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32string_view text) {
   if (text.empty()) return InputOutcome::Nothing;
+  // The input box takes pasted text over several lines, but every store
+  // entry is one line of its data file: a formula over several lines is
+  // taken as one line, its line breaks as blanks.
+  std::u32string oneLine;
+  if (text.find_first_of(U"\r\n") != std::u32string_view::npos) {
+    oneLine.assign(text);
+    std::replace_if(oneLine.begin(), oneLine.end(), [](char32_t c) { return c == U'\r' || c == U'\n'; }, U' ');
+    text = oneLine;
+  }
   InputOutcome outcome;
   switch (state.CalcMode) {
     case 2:

@@ -52,6 +52,21 @@ struct FunctionCatalogue {
   std::array<std::u32string, 10> groupNames{};
 };
 
+// What a file looked like on disk, enough to tell that it has changed since:
+// its identity, size and time of change.
+struct FileStamp {
+  bool present = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modified = 0;  // nanoseconds since the epoch
+  bool operator==(const FileStamp&) const = default;
+};
+
+// What writing a data file back would destroy: nothing; lines or bytes that
+// were not read into the stores; or a whole file that could not be read.
+enum class DataFileLoss { None, Partial, Unread };
+
 struct CalculatorState {
   // Request flow.
   int16_t CalcMode = 1;  // 1 normal, 2 same function, 3 function definition
@@ -94,12 +109,19 @@ struct CalculatorState {
   std::u32string VoiceMode = U"ON1";       // "ON1", "ON2" or "OFF"
 
   // Data files: per family (0 expressions, 1 user functions, 2 variables) the
-  // last file name and directory of a successful read or write.
+  // last file name and directory of a successful read or write, and the file
+  // as this run last saw it, so that a save never writes over what it did
+  // not read.
   struct DataFamily {
+    explicit DataFamily(std::u32string name = {}) : lastName(std::move(name)) {}
     std::u32string lastName;
     std::u32string lastDirectory;
+    std::string seenPath;  // absolute; empty until the first read or write
+    FileStamp seen;
+    DataFileLoss loss = DataFileLoss::None;
   };
-  std::array<DataFamily, 3> DataFamilies{{{U"ORVEL.DT1", U""}, {U"ORVEL.DT2", U""}, {U"ORVEL.DT3", U""}}};
+  std::array<DataFamily, 3> DataFamilies{
+      {DataFamily(U"ORVEL.DT1"), DataFamily(U"ORVEL.DT2"), DataFamily(U"ORVEL.DT3")}};
   int16_t CurrentKind = 0;
   // 0 normally; set while start-up reads and the save-and-exit dialog writes
   // (no dialogs, no questions, no open-failure messages); 9 after that dialog

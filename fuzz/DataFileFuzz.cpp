@@ -1,13 +1,12 @@
 // The data-file readers under arbitrary file contents: the stores stay within
 // their slots with EN and PI first, and what was read is written and read
-// back unchanged.
+// back unchanged. All in memory: the bytes a save would write are read back
+// directly, so the target reaches files of thousands of lines.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "ScratchFile.h"
 #include "storage/DataFiles.h"
 
 namespace {
@@ -18,20 +17,29 @@ class NullFrontend : public orvel::Frontend {
   void SetInputText(std::u32string_view) override {}
 };
 
+// `read` as the file holds it once written: a carriage return inside an
+// entry has become a blank.
+bool Same(std::u32string_view read, std::u32string_view written) {
+  if (read.size() != written.size()) return false;
+  for (size_t i = 0; i < read.size(); ++i)
+    if ((read[i] == U'\r' ? U' ' : read[i]) != written[i]) return false;
+  return true;
+}
+
 bool SameStores(const orvel::CalculatorState& a, const orvel::CalculatorState& b) {
   if (a.History.Count() != b.History.Count() || a.UserFunctions.Count() != b.UserFunctions.Count() ||
       a.NumericVariables.Count() != b.NumericVariables.Count() ||
       a.StringVariables.Count() != b.StringVariables.Count())
     return false;
   for (int i = 1; i <= a.History.Count(); ++i)
-    if (a.History[i] != b.History[i]) return false;
+    if (!Same(a.History[i], b.History[i])) return false;
   for (int i = 1; i <= a.UserFunctions.Count(); ++i)
-    if (a.UserFunctions[i] != b.UserFunctions[i]) return false;
+    if (!Same(a.UserFunctions[i], b.UserFunctions[i])) return false;
   for (int i = 1; i <= a.NumericVariables.Count(); ++i)
-    if (a.NumericVariables[i].name != b.NumericVariables[i].name) return false;
+    if (!Same(a.NumericVariables[i].name, b.NumericVariables[i].name)) return false;
   for (int i = 1; i <= a.StringVariables.Count(); ++i)
-    if (a.StringVariables[i].name != b.StringVariables[i].name ||
-        a.StringVariables[i].text != b.StringVariables[i].text)
+    if (!Same(a.StringVariables[i].name, b.StringVariables[i].name) ||
+        !Same(a.StringVariables[i].text, b.StringVariables[i].text))
       return false;
   return true;
 }
@@ -52,8 +60,6 @@ bool Clean(const orvel::CalculatorState& state) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string file = orvel::fuzzing::ScratchFile("orvel-data-fuzz").string();
-  static const std::u32string fileName(file.begin(), file.end());
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   NullFrontend frontend;
   auto state = std::make_unique<orvel::CalculatorState>();
@@ -65,17 +71,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       state->NumericVariables[2].name != U"PI")
     __builtin_trap();
 
-  // Only text that CP932 holds comes back as it went.
+  // Only text that CP932 holds comes back as it went, and a line break
+  // inside an entry (a lone carriage return) is written as a blank.
   if (!Clean(*state)) return 0;
   auto again = std::make_unique<orvel::CalculatorState>();
-  state->QuietFlag = 1;
-  again->QuietFlag = 1;
   for (int kind : {orvel::kExpressionKind, orvel::kFunctionKind, orvel::kVariableKind}) {
-    state->CurrentKind = again->CurrentKind = static_cast<int16_t>(kind);
-    if (!orvel::WriteDataFile(*state, frontend, fileName)) __builtin_trap();
-    if (!orvel::ReadDataFile(*again, frontend, fileName)) __builtin_trap();
+    bool clean = true;
+    std::string written = orvel::DataFileBytes(*state, kind, &clean);
+    if (!clean) __builtin_trap();
+    // Every carriage return is the first half of a line end.
+    for (size_t at = written.find('\r'); at != std::string::npos; at = written.find('\r', at + 1))
+      if (at + 1 >= written.size() || written[at + 1] != '\n') __builtin_trap();
+    again->CurrentKind = static_cast<int16_t>(kind);
+    if (!orvel::ReadDataFileText(*again, frontend, written, U"again")) __builtin_trap();
   }
-  std::filesystem::remove(file);
   if (!SameStores(*state, *again)) __builtin_trap();
   return 0;
 }

@@ -1,20 +1,15 @@
 #include "storage/DataFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <new>
-#include <random>
 
 #include "engine/Engine.h"
-#include "engine/Messages.h"
 #include "engine/ResultFormat.h"
 #include "engine/Text.h"
 #include "storage/CodePage.h"
+#include "storage/FileIo.h"
 
 namespace orvel {
 
@@ -39,23 +34,27 @@ constexpr int kExpressionFamily = 0;
 constexpr int kFunctionFamily = 1;
 constexpr int kVariableFamily = 2;
 
-constexpr MessageKind kWrongKind = MessageKind::DataFileWrongKind;
+constexpr std::u32string_view kWrongKind = U"?? ファイル区分が正しくありません ??";
 
-struct WriteFailureReason {
+struct KnownReason {
   std::errc code;
-  MessageKind text;
+  std::u32string_view text;
 };
 
-constexpr WriteFailureReason kWriteFailureReasons[] = {
-    {std::errc::no_space_on_device, MessageKind::NoSpaceLeft},
-    {std::errc::permission_denied, MessageKind::WriteNotPermitted},
-    {std::errc::operation_not_permitted, MessageKind::WriteNotPermitted},
-    {std::errc::read_only_file_system, MessageKind::ReadOnlyPlace},
-    {std::errc::no_such_file_or_directory, MessageKind::NoFolder},
-    {std::errc::not_a_directory, MessageKind::NoFolder},
-    {std::errc::is_a_directory, MessageKind::FolderOfThatName},
-    {std::errc::file_too_large, MessageKind::FileTooLarge},
-    {std::errc::io_error, MessageKind::DiskWriteFailed},
+constexpr KnownReason kWriteFailureReasons[] = {
+    {std::errc::no_space_on_device, U"ディスクの空きが足りません。"},
+    {std::errc::permission_denied, U"書き込みが許可されていません。"},
+    {std::errc::operation_not_permitted, U"書き込みが許可されていません。"},
+    {std::errc::read_only_file_system, U"読み取り専用の場所には書き込めません。"},
+    {std::errc::no_such_file_or_directory, U"フォルダがありません。"},
+    {std::errc::not_a_directory, U"フォルダがありません。"},
+    {std::errc::is_a_directory, U"同じ名前のフォルダがあります。"},
+    {std::errc::file_too_large, U"ファイルが大きすぎます。"},
+    {std::errc::io_error, U"ディスクへの書き込みに失敗しました。"},
+    {std::errc::cross_device_link, U"別のファイルシステムにあるファイルとは置き換えられません。"},
+    {std::errc::device_or_resource_busy, U"ファイルが使用中のため置き換えられません。"},
+    {std::errc::filename_too_long, U"ファイル名が長すぎます。"},
+    {std::errc::too_many_symbolic_link_levels, U"リンクが多すぎてたどれません。"},
 };
 
 // How many line numbers one message lists before it only counts the rest.
@@ -83,30 +82,21 @@ struct ProblemLines {
   void Report(Frontend& frontend, std::u32string_view fileName, std::u32string_view text) const {
     if (count == 0) return;
     std::u32string message(fileName);
-    message += MessageText(MessageKind::LineNumbersOf);
+    message += U" の ";
     for (size_t i = 0; i < listed.size(); ++i) {
-      if (i > 0) message += MessageText(MessageKind::LineNumberSeparator);
+      if (i > 0) message += U"、";
       message += NumberText(listed[i]);
     }
-    message += MessageText(MessageKind::LineNumbersEnd);
+    message += U" 行目";
     if (count > listed.size()) {
-      message += MessageWith(MessageKind::MoreLines, NumberText(count - listed.size()));
+      message += U"（ほか ";
+      message += NumberText(count - listed.size());
+      message += U" 行）";
     }
     message += text;
     frontend.ShowMessage(message);
   }
 };
-
-// The whole file, false when it cannot be opened or read (missing, a
-// directory, no permission).
-bool ReadFileBytes(const std::filesystem::path& file, std::string& bytes) {
-  std::error_code error;
-  if (std::filesystem::is_directory(file, error)) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 // The directory the file is in and its bare name become the family's last
 // directory and name.
@@ -135,8 +125,11 @@ std::u32string LastFileOf(const CalculatorState& state, int family) {
 void ReportLeftOut(Frontend& frontend, std::u32string_view fileName, size_t leftOut) {
   if (leftOut == 0) return;
   std::u32string message(fileName);
-  message += MessageWith(MessageKind::LinesLeftOut, NumberText(leftOut));
-  message += MessageWith(MessageKind::LinesLeftOutBound, NumberText(kStoreSlots));
+  message += U" の ";
+  message += NumberText(leftOut);
+  message += U" 行は入りきらないため読み込みませんでした（";
+  message += NumberText(kStoreSlots);
+  message += U" 件まで）。";
   frontend.ShowMessage(message);
 }
 
@@ -163,27 +156,21 @@ void ReadVariableLine(CalculatorState& state, std::u32string_view line, size_t n
 }
 
 std::u32string WriteFailureMessage(std::u32string_view fileName, std::error_code error) {
-  std::u32string message(MessageText(MessageKind::CannotWrite));
+  std::u32string message = U"ファイルに記録できません。";
   message += fileName;
   message += U"\r\n";
-  std::u32string_view reason = MessageText(MessageKind::CannotCreate);
-  for (const auto& known : kWriteFailureReasons) {
-    if (error == known.code) {
-      reason = MessageText(known.text);
-      break;
-    }
-  }
-  message += reason;
+  message += WriteFailureReason(error);
   return message;
 }
 
 // The lines of the family's store or stores as the file holds them.
 std::u32string DataFileText(const CalculatorState& state, int family) {
   std::u32string text;
+  // An entry is one line whatever it holds: a line break inside it would
+  // make two entries of it on the next reading.
   auto line = [&text](std::u32string_view a, std::u32string_view b = {}, std::u32string_view c = {}) {
-    text += a;
-    text += b;
-    text += c;
+    for (std::u32string_view part : {a, b, c})
+      for (char32_t ch : part) text += (ch == U'\r' || ch == U'\n') ? U' ' : ch;
     text += U"\r\n";
   };
   switch (family) {
@@ -206,14 +193,138 @@ std::u32string DataFileText(const CalculatorState& state, int family) {
   return text;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
+const std::u32string kCannotOpen = U"ファイルが開けません。";
+const std::u32string kTooLargeToRead = U"ファイルが大きすぎて読み込めません。";
+
+std::string AbsoluteName(const std::filesystem::path& file) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(file, error);
+  return (error ? file : full).lexically_normal().string();
+}
+
+// The file as this run now knows it: read or written with this stamp.
+void RememberFile(CalculatorState::DataFamily& record, const std::filesystem::path& file, const FileStamp& stamp) {
+  record.seenPath = AbsoluteName(file);
+  record.seen = stamp;
+}
+
+bool IsRememberedFile(const CalculatorState::DataFamily& record, const std::filesystem::path& file) {
+  return !record.seenPath.empty() && record.seenPath == AbsoluteName(file);
+}
+
+// Why writing the family's stores over `file` without asking would destroy
+// something the user never saw; empty when it would not. A file that is gone
+// loses nothing by being written, and neither does one this run never saw.
+std::u32string RiskOfWriting(const CalculatorState::DataFamily& record, const std::filesystem::path& file,
+                             std::u32string_view fileName) {
+  if (!IsRememberedFile(record, file)) return {};
+  FileStamp now = StampOfFile(file);
+  if (!now.present) return {};
+  std::u32string risk(fileName);
+  if (record.loss == DataFileLoss::Unread) risk += U" は読み込めなかったため、上書きしません。";
+  else if (now != record.seen) risk += U" は読み込んだ後にほかで書き換えられたため、上書きしません。";
+  else return {};
+  return risk;
+}
+
+std::u32string BusyMessage(std::u32string_view fileName) {
+  return std::u32string(fileName) + U" は、ほかの ORVEL が同じフォルダに記録しているため記録できません。";
+}
+
+std::vector<std::filesystem::path> PathsOf(const std::vector<std::pair<int, std::u32string>>& files) {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& file : files) paths.push_back(ToPath(file.second));
+  return paths;
+}
+
+// The folders of the files to save, each locked once, in one order for every
+// program, so that two savers never wait for each other in a circle.
+class FolderLocks {
+ public:
+  explicit FolderLocks(const std::vector<std::filesystem::path>& files) {
+    std::vector<std::filesystem::path> folders;
+    for (const auto& file : files) {
+      std::filesystem::path folder = ResolveLinks(file).parent_path();
+      if (folder.empty()) folder = ".";
+      std::error_code error;
+      std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, error);
+      folders.push_back(error ? folder : canonical);
+    }
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const auto& folder : folders) {
+      locks_.push_back(std::make_unique<FolderLock>(folder));
+      if (locks_.back()->Busy()) {
+        busy_ = true;
+        return;
+      }
+    }
+  }
+  bool Busy() const { return busy_; }
+
+ private:
+  std::vector<std::unique_ptr<FolderLock>> locks_;
+  bool busy_ = false;
+};
+
+// Keeps the file as it is now beside it as NAME.bak, and says so.
+bool KeepBackup(Frontend& frontend, const std::filesystem::path& file, std::u32string_view fileName) {
+  std::filesystem::path backup = file;
+  backup += ".bak";
+  std::u32string backupName(fileName);
+  backupName += U".bak";
+  FileContents old = ReadWholeFile(file);
+  std::error_code error = old.error;
+  if (old.status != FileReadStatus::Read || !ReplaceFileContents(backup, old.bytes, error)) {
+    frontend.ShowMessage(WriteFailureMessage(backupName, error));
+    return false;
+  }
+  std::u32string message(fileName);
+  message += U" には読み込まなかった部分があったため、元のファイルを ";
+  message += backupName;
+  message += U" として残しました。";
+  frontend.ShowMessage(message);
+  return true;
+}
+
+// One family's save with its folder already locked.
+bool WriteLocked(CalculatorState& state, Frontend& frontend, int family, std::u32string_view fileName,
+                 bool agreed) {
+  std::filesystem::path file = ToPath(fileName);
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) {
+    frontend.ShowMessage(WriteFailureMessage(fileName, std::make_error_code(std::errc::is_a_directory)));
+    return false;
+  }
+  auto& record = state.DataFamilies[static_cast<size_t>(family)];
+  if (!agreed) {
+    std::u32string risk = RiskOfWriting(record, file, fileName);
+    if (!risk.empty()) {
+      frontend.ShowMessage(risk);
       return false;
     }
-    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  // Lines that were never read are kept once, before anything replaces them.
+  if (record.loss == DataFileLoss::Partial && IsRememberedFile(record, file) && StampOfFile(file).present &&
+      !KeepBackup(frontend, file, fileName))
+    return false;
+  frontend.SetWaitCursor(true);
+  bool clean = true;
+  std::string bytes = EncodeCp932(DataFileText(state, family), &clean);
+  RemoveStaleTemporaries(file);
+  bool written = ReplaceFileContents(file, bytes, error);
+  frontend.SetWaitCursor(false);
+  if (!written) {
+    frontend.ShowMessage(WriteFailureMessage(fileName, error));
+    return false;
+  }
+  RecordLastFile(state, family, file);
+  RememberFile(record, file, StampOfFile(file));
+  record.loss = DataFileLoss::None;
+  if (!clean) {
+    std::u32string message(fileName);
+    message += U" には CP932 で書けない文字があったため、その文字を「?」にして記録しました。";
+    frontend.ShowMessage(message);
   }
   return true;
 }
@@ -262,7 +373,7 @@ void DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32strin
   state.CurrentKind = static_cast<int16_t>(kind);
   int family = DataFamilyOfKind(kind);
   if (family < 0) {
-    frontend.ShowMessage(MessageText(kWrongKind));
+    frontend.ShowMessage(kWrongKind);
     return;
   }
   std::u32string fileName = LastFileOf(state, family);
@@ -280,57 +391,70 @@ void DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32strin
 bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName) {
   int family = DataFamilyOfKind(state.CurrentKind);
   if (family < 0) {
-    frontend.ShowMessage(MessageText(kWrongKind));
+    frontend.ShowMessage(kWrongKind);
     return false;
   }
   std::filesystem::path file = ToPath(fileName);
-  std::string bytes;
-  bool opened;
-  try {
-    opened = ReadFileBytes(file, bytes);
-  } catch (const std::bad_alloc&) {
-    opened = false;
-  }
-  if (!opened) {
-    if (state.QuietFlag == 0) frontend.ShowMessage(MessageWith(MessageKind::DataFileCannotOpen, fileName));
+  FileContents contents = ReadWholeFile(file);
+  auto& record = state.DataFamilies[static_cast<size_t>(family)];
+  if (contents.status != FileReadStatus::Read) {
+    // The quiet reads are those of the family's own file: what they found
+    // there decides what its save may later write over.
+    if (state.QuietFlag != 0) {
+      RememberFile(record, file, contents.stamp);
+      record.loss = contents.status == FileReadStatus::Missing ? DataFileLoss::None : DataFileLoss::Unread;
+    }
+    if (state.QuietFlag == 0) {
+      frontend.ShowMessage((contents.status == FileReadStatus::TooLarge ? kTooLargeToRead : kCannotOpen) +
+                           std::u32string(fileName));
+    }
     return false;
   }
   RecordLastFile(state, family, file);
+  RememberFile(record, file, contents.stamp);
   frontend.SetWaitCursor(true);
   try {
-    ReadDataFileText(state, frontend, bytes, fileName);
+    record.loss = ReadDataFileText(state, frontend, contents.bytes, fileName) ? DataFileLoss::None
+                                                                                : DataFileLoss::Partial;
   } catch (const std::bad_alloc&) {
-    frontend.ShowMessage(MessageWith(MessageKind::DataFileTooLarge, fileName));
+    record.loss = DataFileLoss::Unread;
+    frontend.ShowMessage(kTooLargeToRead + std::u32string(fileName));
   }
   frontend.SetWaitCursor(false);
   return true;
 }
 
-void ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_view bytes,
+bool ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_view bytes,
                       std::u32string_view fileName) {
   int family = DataFamilyOfKind(state.CurrentKind);
   if (family < 0) {
-    frontend.ShowMessage(MessageText(kWrongKind));
-    return;
+    frontend.ShowMessage(kWrongKind);
+    return false;
   }
-  // Only the lines a store can take are decoded; the rest are counted. A
-  // variable file feeds two stores, so every line of it is looked at.
-  size_t keep = family == kVariableFamily ? std::string_view::npos : static_cast<size_t>(kStoreSlots);
-  size_t keptEnd = 0, lines = 0, leftOut = 0;
-  for (size_t position = 0; position < bytes.size();) {
+  // Only the lines a store can take are decoded; the rest are counted. The
+  // history keeps its newest lines, the last ones of the file; the function
+  // store keeps its first. A variable file feeds two stores, so every line of
+  // it is looked at.
+  size_t lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  if (!bytes.empty() && bytes.back() != '\n') ++lines;
+  size_t keep = family == kVariableFamily ? lines : std::min(lines, static_cast<size_t>(kStoreSlots));
+  size_t leftOut = lines - keep;
+  size_t firstKept = family == kExpressionFamily ? leftOut : 0;
+  size_t keptBegin = 0, keptEnd = bytes.size();
+  for (size_t line = 0, position = 0; position < bytes.size(); ++line) {
     size_t feed = bytes.find('\n', position);
     size_t end = feed == std::string_view::npos ? bytes.size() : feed + 1;
-    if (lines < keep) {
-      ++lines;
-      keptEnd = end;
-    } else {
-      ++leftOut;
+    if (line == firstKept) keptBegin = position;
+    if (line == firstKept + keep) {
+      keptEnd = position;
+      break;
     }
     position = end;
   }
+  if (keep == 0) keptBegin = keptEnd;
 
   bool clean = true;
-  std::u32string text = DecodeCp932(bytes.substr(0, keptEnd), &clean);
+  std::u32string text = DecodeCp932(bytes.substr(keptBegin, keptEnd - keptBegin), &clean);
 
   if (family == kExpressionFamily) state.History.Clear();
   else if (family == kFunctionFamily) state.UserFunctions.Clear();
@@ -341,7 +465,7 @@ void ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_vi
 
   ProblemLines notCp932, withoutEquals;
   std::u32string_view rest = text;
-  for (size_t number = 1; !rest.empty(); ++number) {
+  for (size_t number = firstKept + 1; !rest.empty(); ++number) {
     size_t feed = rest.find(U'\n');
     std::u32string_view line = rest.substr(0, feed);
     rest.remove_prefix(feed == std::u32string_view::npos ? rest.size() : feed + 1);
@@ -354,15 +478,47 @@ void ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_vi
     }
   }
 
-  notCp932.Report(frontend, fileName, MessageText(MessageKind::NotCp932Lines));
-  withoutEquals.Report(frontend, fileName, MessageText(MessageKind::LinesWithoutEquals));
+  notCp932.Report(frontend, fileName, U"に CP932 で読めないバイトがあります。その部分を置き換えて読み込みました。");
+  withoutEquals.Report(frontend, fileName, U"は「名前=値」の形でないため読み込みませんでした。");
   ReportLeftOut(frontend, fileName, leftOut);
+  return clean && withoutEquals.count == 0 && leftOut == 0;
+}
+
+std::string DataFileBytes(const CalculatorState& state, int kind, bool* clean) {
+  int family = DataFamilyOfKind(kind);
+  if (family < 0) return {};
+  return EncodeCp932(DataFileText(state, family), clean);
+}
+
+std::u32string WriteFailureReason(std::error_code error) {
+  for (const auto& known : kWriteFailureReasons)
+    if (error == known.code) return std::u32string(known.text);
+  // A cause without words of its own: what the system calls it.
+  std::u32string reason = U"ファイルを作成できません。";
+  if (error) reason += U"（" + FromUtf8(error.message()) + U"）";
+  return reason;
+}
+
+std::u32string WriteBackRisk(const CalculatorState& state, int kind) {
+  int family = DataFamilyOfKind(kind);
+  if (family < 0) return {};
+  std::u32string fileName = LastFileOf(state, family);
+  return RiskOfWriting(state.DataFamilies[static_cast<size_t>(family)], ToPath(fileName), fileName);
+}
+
+void AcceptWriteBack(CalculatorState& state, int kind) {
+  int family = DataFamilyOfKind(kind);
+  if (family < 0) return;
+  auto& record = state.DataFamilies[static_cast<size_t>(family)];
+  std::filesystem::path file = ToPath(LastFileOf(state, family));
+  RememberFile(record, file, StampOfFile(file));
+  if (record.loss == DataFileLoss::Unread) record.loss = DataFileLoss::None;
 }
 
 bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName) {
   int family = DataFamilyOfKind(state.CurrentKind);
   if (family < 0) {
-    frontend.ShowMessage(MessageText(kWrongKind));
+    frontend.ShowMessage(kWrongKind);
     return false;
   }
   std::filesystem::path file = ToPath(fileName);
@@ -372,26 +528,67 @@ bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vi
     return false;
   }
   // The old file stays until the new one is complete, so a Yes deletes
-  // nothing by itself.
+  // nothing by itself. The question is asked before the folder is locked:
+  // no other program waits for the user's answer.
+  bool agreed = false;
   if (state.QuietFlag == 0 && std::filesystem::exists(file, error)) {
-    std::u32string question = MessageWith(MessageKind::OverwriteQuestion, fileName);
+    std::u32string question(fileName);
+    question += U"ファイルを書き換えます. よろしいですか?";
     if (!frontend.AskYesNo(question)) return false;
+    agreed = true;
   }
-  frontend.SetWaitCursor(true);
-  bool clean = true;
-  std::string bytes = EncodeCp932(DataFileText(state, family), &clean);
-  bool written = ReplaceFileContents(file, bytes, error);
-  frontend.SetWaitCursor(false);
-  if (!written) {
-    frontend.ShowMessage(WriteFailureMessage(fileName, error));
+  FolderLocks locks({file});
+  if (locks.Busy()) {
+    frontend.ShowMessage(BusyMessage(fileName));
     return false;
   }
-  RecordLastFile(state, family, file);
-  if (!clean) {
-    std::u32string message = MessageWith(MessageKind::UnwritableCharacters, fileName);
-    frontend.ShowMessage(message);
+  return WriteLocked(state, frontend, family, fileName, agreed);
+}
+
+void ReadDataFilesTogether(CalculatorState& state, Frontend& frontend,
+                           const std::vector<std::pair<int, std::u32string>>& files) {
+  // Under the lock another program's save is never half seen. A lock held
+  // too long only costs that certainty: reading destroys nothing.
+  FolderLocks locks(PathsOf(files));
+  for (const auto& [kind, name] : files) {
+    state.CurrentKind = static_cast<int16_t>(kind);
+    ReadDataFile(state, frontend, name);
   }
-  return true;
+}
+
+bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend,
+                            const std::vector<std::pair<int, std::u32string>>& files) {
+  FolderLocks locks(PathsOf(files));
+  if (locks.Busy()) {
+    for (const auto& file : files) frontend.ShowMessage(BusyMessage(file.second));
+    return false;
+  }
+  // A file another program saved since this one read it means that program
+  // saved its set: writing the others over it would mix the two sets, so
+  // none is written.
+  bool changed = false;
+  for (const auto& [kind, name] : files) {
+    int family = DataFamilyOfKind(kind);
+    if (family < 0) continue;
+    const auto& record = state.DataFamilies[static_cast<size_t>(family)];
+    if (record.loss != DataFileLoss::Unread && !RiskOfWriting(record, ToPath(name), name).empty()) {
+      frontend.ShowMessage(RiskOfWriting(record, ToPath(name), name));
+      changed = true;
+    }
+  }
+  if (changed) return false;
+  bool written = true;
+  for (const auto& [kind, name] : files) {
+    state.CurrentKind = static_cast<int16_t>(kind);
+    int family = DataFamilyOfKind(kind);
+    if (family < 0) {
+      frontend.ShowMessage(kWrongKind);
+      written = false;
+    } else {
+      written = WriteLocked(state, frontend, family, name, false) && written;
+    }
+  }
+  return written;
 }
 
 void PressDataFileButton(CalculatorState& state, Frontend& frontend, int index) {
@@ -419,24 +616,29 @@ void PressDataFileButton(CalculatorState& state, Frontend& frontend, int index) 
 }
 
 std::array<bool, 3> ReadSaveAndExitChecks(const SettingsFile& settings) {
-  static constexpr std::array<std::u32string_view, 3> kKeys = {U"WRITEDT1", U"WRITEDT2", U"WRITEDT3"};
+  static constexpr std::array<Setting, 3> kChecks = {Setting::WriteExpressions, Setting::WriteFunctions,
+                                                     Setting::WriteVariables};
+  const SettingsFile::Snapshot snapshot = settings.Load();
   std::array<bool, 3> checks{};
-  for (size_t i = 0; i < kKeys.size(); ++i)
-    checks[i] = NumberValueOfText(settings.Read(U"PARAMATER", kKeys[i], U"1", 1)) == 1.0;
+  for (size_t i = 0; i < kChecks.size(); ++i) checks[i] = NumberValueOfText(snapshot.Read(kChecks[i])) == 1.0;
   return checks;
 }
 
 void SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
                    const std::array<bool, 3>& checks) {
-  static constexpr std::array<std::u32string_view, 3> kKeys = {U"WRITEDT1", U"WRITEDT2", U"WRITEDT3"};
+  static constexpr std::array<Setting, 3> kChecks = {Setting::WriteExpressions, Setting::WriteFunctions,
+                                                     Setting::WriteVariables};
   static constexpr std::array<int, 3> kKinds = {kExpressionKind, kFunctionKind, kVariableKind};
+  // The ticked files go where they came from, all under one lock of their
+  // folders, so that another program's save never mixes with these.
+  std::vector<std::pair<int, std::u32string>> files;
+  for (size_t i = 0; i < checks.size(); ++i)
+    if (checks[i]) files.emplace_back(kKinds[i], LastFileOf(state, DataFamilyOfKind(kKinds[i])));
   state.QuietFlag = 1;
-  for (size_t i = 0; i < checks.size(); ++i)
-    if (checks[i]) DataFileOperation(state, frontend, U"WRITE", kKinds[i]);
+  if (!files.empty()) WriteDataFilesTogether(state, frontend, files);
   state.QuietFlag = 0;
-  for (size_t i = 0; i < checks.size(); ++i)
-    settings.Write(U"PARAMATER", kKeys[i], checks[i] ? U"1" : U"0");
-  settings.Write(U"SOUND", U"SOUND_SW", state.VoiceMode);
+  for (size_t i = 0; i < checks.size(); ++i) settings.Write(kChecks[i], checks[i] ? U"1" : U"0");
+  settings.Write(Setting::VoiceMode, state.VoiceMode);
 }
 
 void SaveAndExitCancel(CalculatorState& state) { state.QuietFlag = 9; }
@@ -448,57 +650,6 @@ bool ExitMainWindow(CalculatorState& state, Frontend& frontend, const std::funct
   if (state.QuietFlag == 0) return true;
   state.QuietFlag = 0;
   return false;
-}
-
-bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes, std::error_code& error) {
-  error.clear();
-  std::filesystem::path file = target;
-  // A link is followed, so the file it names is replaced and the link stays.
-  if (std::filesystem::is_symlink(file, error)) {
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(file, error);
-    if (!error) file = resolved;
-  }
-  error.clear();
-  std::filesystem::path folder = file.parent_path();
-  if (folder.empty()) folder = ".";
-
-  struct stat old {};
-  bool existed = ::stat(file.c_str(), &old) == 0;
-
-  // A name beside the target that no other save uses at the same time.
-  std::random_device random;
-  std::filesystem::path temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    std::string name = "." + file.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                       std::to_string(random());
-    temporary = folder / name;
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    error = std::error_code(errno, std::generic_category());
-    return false;
-  }
-  bool ok = WriteAll(fd, bytes);
-  // Keeps the permissions of the file it replaces where the file system
-  // allows it; a folder that has none to give does not fail the save.
-  if (ok && existed) (void)::fchmod(fd, old.st_mode & 07777);
-  if (ok) ok = ::fsync(fd) == 0;
-  int failure = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    failure = errno;
-  }
-  if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
-    ok = false;
-    failure = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    error = std::error_code(failure, std::generic_category());
-  }
-  return ok;
 }
 
 }  // namespace orvel

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "engine/CalculatorState.h"
 #include "engine/Frontend.h"
@@ -42,14 +44,41 @@ void DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32strin
 
 // Read or write the file of the current kind (state.CurrentKind). True when
 // the file was read or written; every failure has been reported (a missing
-// file only when not quiet).
+// file only when not quiet). A quiet save never writes over a file that this
+// run could not read or that changed on disk since this run read or wrote
+// it; it says so and fails. A file that was read only in part is kept once
+// as NAME.bak before it is replaced.
 bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName);
 bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName);
 
+// Quiet reads and saves of several families (kind and file name each) under
+// one lock of their folders, so that another program's save is never mixed
+// in. When a file changed on disk since it was read, none is written. True
+// when all were written.
+void ReadDataFilesTogether(CalculatorState& state, Frontend& frontend,
+                           const std::vector<std::pair<int, std::u32string>>& files);
+bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend,
+                            const std::vector<std::pair<int, std::u32string>>& files);
+
+// For the window's exit dialog: why writing the kind's family back to its
+// file would destroy something the user has not seen (the file could not be
+// read, or changed on disk since), as the text a quiet save would show;
+// empty when a save is safe. AcceptWriteBack records the user's word to
+// write over the file as it is now.
+std::u32string WriteBackRisk(const CalculatorState& state, int kind);
+void AcceptWriteBack(CalculatorState& state, int kind);
+
 // The stores of the current kind from file contents already read; problems
-// are reported naming `fileName`.
-void ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_view bytes,
+// are reported naming `fileName`. True when every line went into the stores
+// whole (none left out, no undecodable byte, no line without "=").
+bool ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_view bytes,
                       std::u32string_view fileName);
+// The file contents a save of the kind writes; `clean` tells whether CP932
+// held every character.
+std::string DataFileBytes(const CalculatorState& state, int kind, bool* clean = nullptr);
+
+// The reason a save failed, in the user's words.
+std::u32string WriteFailureReason(std::error_code error);
 
 // The read and save buttons Cmd7(0)..Cmd7(3) of the main window.
 void PressDataFileButton(CalculatorState& state, Frontend& frontend, int index);
@@ -74,11 +103,5 @@ void SaveAndExitCancel(CalculatorState& state);
 // when the dialog is closed through its frame) and tells whether the program
 // ends. When it does not, QuietFlag is 0 again.
 bool ExitMainWindow(CalculatorState& state, Frontend& frontend, const std::function<void()>& showDialog);
-
-// Replaces the file's contents only once the new contents are complete: a
-// temporary file in the same folder is written, flushed to the disk and
-// renamed over the old one. On failure the old file is untouched and `error`
-// says why.
-bool ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes, std::error_code& error);
 
 }  // namespace orvel

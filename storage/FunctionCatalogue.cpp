@@ -1,13 +1,13 @@
 #include "storage/FunctionCatalogue.h"
 
 #include <cmath>
-#include <fstream>
 #include <system_error>
 #include <unistd.h>
 
 #include "engine/Messages.h"
 #include "engine/Text.h"
 #include "storage/CodePage.h"
+#include "storage/FileIo.h"
 #include "storage/LineReader.h"
 
 #ifndef ORVEL_DATA_DIR
@@ -112,17 +112,12 @@ void LoadFunctionCatalogueText(FunctionCatalogue& catalogue, Frontend& frontend,
 
 void LoadFunctionCatalogue(FunctionCatalogue& catalogue, Frontend& frontend,
                            const std::filesystem::path& file, bool quiet) {
-  std::ifstream in(file, std::ios::binary);
-  std::error_code error;
-  if (!in || std::filesystem::is_directory(file, error)) {
+  FileContents contents = ReadWholeFile(file);
+  if (contents.status != FileReadStatus::Read) {
     if (!quiet) frontend.ShowMessage(MessageText(MessageKind::CatalogueCannotOpen));
     return;
   }
-  // Read in one piece: a character at a time cost more than the catalogue itself.
-  std::string bytes;
-  char buffer[16384];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<size_t>(in.gcount()));
-  LoadFunctionCatalogueText(catalogue, frontend, bytes);
+  LoadFunctionCatalogueText(catalogue, frontend, contents.bytes);
 }
 
 std::filesystem::path DataFolder() {

@@ -1,29 +1,32 @@
 #include "storage/Settings.h"
 
+#include <array>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <system_error>
 
 #include "engine/Text.h"
 #include "storage/CodePage.h"
-#include "storage/DataFiles.h"
+#include "storage/FileIo.h"
 
 namespace orvel {
 
 namespace {
 
-// The whole file, or nothing when it is missing, a directory or unreadable.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-  std::error_code error;
-  if (std::filesystem::is_directory(file, error)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
+// Indexed by Setting.
+constexpr std::array<SettingKey, 11> kSettingKeys = {{
+    {U"PARAMATER", U"DISFORM", U"3", 1},
+    {U"PARAMATER", U"DEGRAD", U"RAD", 3},
+    {U"PARAMATER", U"MOUSEKEY", U"ON", 3},
+    {U"PARAMATER", U"KETA", U"15", 2},
+    {U"PARAMATER", U"SIZE", U"1", 1},
+    {U"PARAMATER", U"WINPOSITION", U"TOP", 3},
+    {U"PARAMATER", U"WRITEDT1", U"1", 1},
+    {U"PARAMATER", U"WRITEDT2", U"1", 1},
+    {U"PARAMATER", U"WRITEDT3", U"1", 1},
+    {U"SOUND", U"SOUND_SW", U"ON1", 3},
+    {U"SOUND", U"SPATH", U"", 63},
+}};
+static_assert(kSettingKeys.size() == static_cast<size_t>(Setting::SoundPath) + 1);
 
 bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
 
@@ -96,49 +99,64 @@ std::filesystem::path SettingsFile::DefaultLocation() {
   return config / "orvel" / "ORVEL.INI";
 }
 
-SettingsFile::Snapshot SettingsFile::Load() const {
+const SettingKey& KeyOf(Setting setting) { return kSettingKeys[static_cast<size_t>(setting)]; }
+
+SettingsFile::Snapshot SettingsFile::Snapshot::FromBytes(std::string_view bytes) {
   Snapshot snapshot;
-  snapshot.bytes_ = ReadWholeFile(file_);
+  std::u32string section;
+  ForEachLine(bytes, [&](const RawLine& raw) {
+    std::u32string text = DecodeCp932(raw.content);
+    SettingsLine line = ClassifyLine(text);
+    if (line.kind == SettingsLine::Kind::Section) section.assign(line.name);
+    else if (line.kind == SettingsLine::Kind::Key)
+      snapshot.entries_.push_back({section, std::u32string(line.name), std::u32string(line.value)});
+    return true;
+  });
   return snapshot;
 }
 
-std::u32string SettingsFile::Read(std::u32string_view section, std::u32string_view key,
-                                  std::u32string_view defaultValue, size_t usedLength) const {
-  return Load().Read(section, key, defaultValue, usedLength);
+SettingsFile::Snapshot SettingsFile::Load() const {
+  FileContents contents = ReadWholeFile(file_, kSettingsFileLimit);
+  if (contents.status == FileReadStatus::Read) return Snapshot::FromBytes(contents.bytes);
+  Snapshot snapshot;
+  std::u32string name = FromUtf8(file_.string());
+  if (contents.status == FileReadStatus::TooLarge)
+    snapshot.problem_ = U"設定ファイル " + name + U" は 1 MB を超えるため読み込まず、既定の設定を使います。";
+  else if (contents.status == FileReadStatus::NotAFile)
+    snapshot.problem_ = U"設定ファイル " + name + U" は通常のファイルでないため読み込まず、既定の設定を使います。";
+  return snapshot;
+}
+
+std::u32string SettingsFile::Snapshot::Read(Setting setting) const {
+  const SettingKey& k = KeyOf(setting);
+  return Read(k.section, k.key, k.defaultValue, k.length);
 }
 
 std::u32string SettingsFile::Snapshot::Read(std::u32string_view section, std::u32string_view key,
                                             std::u32string_view defaultValue, size_t usedLength) const {
-  std::u32string result(defaultValue.substr(0, usedLength));
-  if (!bytes_) return result;
-  bool inSection = false;
-  ForEachLine(*bytes_, [&](const RawLine& raw) {
-    std::u32string text = DecodeCp932(raw.content);
-    SettingsLine line = ClassifyLine(text);
-    if (line.kind == SettingsLine::Kind::Section) {
-      inSection = EqualText(line.name, section);
-    } else if (line.kind == SettingsLine::Kind::Key && inSection && EqualText(line.name, key)) {
-      result.assign(line.value.substr(0, usedLength));
-      return false;
-    }
-    return true;
-  });
-  return result;
+  for (const Entry& entry : entries_)
+    if (EqualText(entry.key, key) && EqualText(entry.section, section)) return entry.value.substr(0, usedLength);
+  return std::u32string(defaultValue.substr(0, usedLength));
+}
+
+bool SettingsFile::Write(Setting setting, std::u32string_view value) const {
+  const SettingKey& k = KeyOf(setting);
+  return Write(k.section, k.key, value);
 }
 
 bool SettingsFile::Write(std::u32string_view section, std::u32string_view key,
                          std::u32string_view value) const {
+  // An existing file that cannot be read is left alone rather than replaced
+  // by a file holding only this key.
+  FileContents old = ReadWholeFile(file_, kSettingsFileLimit);
+  if (old.status != FileReadStatus::Read && old.status != FileReadStatus::Missing) return false;
   std::error_code error;
-  if (std::filesystem::is_directory(file_, error)) return false;
-  std::string bytes;
-  if (std::filesystem::exists(file_, error)) {
-    std::optional<std::string> old = ReadWholeFile(file_);
-    // An existing file that cannot be read is left alone rather than
-    // replaced by a file holding only this key.
-    if (!old) return false;
-    bytes = std::move(*old);
-  }
+  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), error);
+  return ReplaceFileContents(file_, SettingsWithKey(old.bytes, section, key, value), error);
+}
 
+std::string SettingsWithKey(std::string_view bytes, std::u32string_view section, std::u32string_view key,
+                            std::u32string_view value) {
   std::u32string keyLine(key);
   keyLine += U'=';
   keyLine += value;
@@ -147,9 +165,10 @@ bool SettingsFile::Write(std::u32string_view section, std::u32string_view key,
   // The first key of that name in the first section of that name is
   // replaced, keeping its line end; a new key goes after the last non-blank
   // line of the section; a new section goes at the end of the file.
-  bool inSection = false, sectionFound = false, done = false;
+  bool inSection = false, sectionFound = false;
   size_t insertAt = 0;
   std::string updated;
+  bool done = false;
   ForEachLine(bytes, [&](const RawLine& raw) {
     std::u32string text = DecodeCp932(raw.content);
     SettingsLine line = ClassifyLine(text);
@@ -166,37 +185,34 @@ bool SettingsFile::Write(std::u32string_view section, std::u32string_view key,
     if (line.kind == SettingsLine::Kind::Key && EqualText(line.name, key)) {
       size_t contentEnd = raw.begin + raw.content.size();
       updated.reserve(bytes.size() + newLine.size());
-      updated.append(bytes, 0, raw.begin);
+      updated.append(bytes.substr(0, raw.begin));
       updated += newLine;
-      updated.append(bytes, contentEnd, std::string::npos);
+      updated.append(bytes.substr(contentEnd));
       done = true;
       return false;
     }
     if (!TrimBlanks(text).empty()) insertAt = raw.end;
     return true;
   });
+  if (done) return updated;
 
-  if (!done) {
-    std::string addition;
-    size_t at = sectionFound ? insertAt : bytes.size();
-    // A last line without its line feed is completed first; a carriage
-    // return already there becomes part of the CR LF.
-    if (at > 0 && bytes[at - 1] != '\n') addition += bytes[at - 1] == '\r' ? "\n" : "\r\n";
-    if (!sectionFound) {
-      addition += '[';
-      addition += EncodeCp932(section);
-      addition += "]\r\n";
-    }
-    addition += newLine;
-    addition += "\r\n";
-    updated.reserve(bytes.size() + addition.size());
-    updated.append(bytes, 0, at);
-    updated += addition;
-    updated.append(bytes, at, std::string::npos);
+  std::string addition;
+  size_t at = sectionFound ? insertAt : bytes.size();
+  // A last line without its line feed is completed first; a carriage
+  // return already there becomes part of the CR LF.
+  if (at > 0 && bytes[at - 1] != '\n') addition += bytes[at - 1] == '\r' ? "\n" : "\r\n";
+  if (!sectionFound) {
+    addition += '[';
+    addition += EncodeCp932(section);
+    addition += "]\r\n";
   }
-
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), error);
-  return ReplaceFileContents(file_, updated, error);
+  addition += newLine;
+  addition += "\r\n";
+  updated.reserve(bytes.size() + addition.size());
+  updated.append(bytes.substr(0, at));
+  updated += addition;
+  updated.append(bytes.substr(at));
+  return updated;
 }
 
 }  // namespace orvel

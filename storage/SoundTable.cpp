@@ -2,14 +2,13 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
 #include "engine/Messages.h"
 #include "engine/Text.h"
 #include "storage/CodePage.h"
+#include "storage/FileIo.h"
 #include "storage/LineReader.h"
 
 namespace orvel {
@@ -97,20 +96,17 @@ void LoadSoundTable(CalculatorState& state, Frontend& frontend, const std::files
   for (std::u32string& entry : state.SoundTable) entry.clear();
   // Only a plain file is read: a folder, a pipe or a device in its place
   // counts as a file that cannot be opened (a pipe would block the start).
-  std::error_code error;
-  std::ifstream in;
-  if (std::filesystem::is_regular_file(file, error)) in.open(file, std::ios::binary);
-  if (!in.is_open()) {
+  FileContents contents = ReadWholeFile(file);
+  if (contents.status != FileReadStatus::Read) {
     if (state.QuietFlag == 0) frontend.ShowMessage(MessageText(MessageKind::SoundTableCannotOpen));
     return;
   }
   frontend.SetWaitCursor(true);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  LoadSoundTableText(state, frontend, bytes);
+  LoadSoundTableText(state, frontend, contents.bytes);
   frontend.SetWaitCursor(false);
 
   if (state.SoundFolder.empty()) {
+    std::error_code error;
     std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
     if (error) folder = file.parent_path();
     state.SoundFolder = FromUtf8(folder.lexically_normal().string());

@@ -16,9 +16,6 @@ namespace orvel {
 
 namespace {
 
-constexpr std::u32string_view kParameters = U"PARAMATER";
-constexpr std::u32string_view kSound = U"SOUND";
-
 // A one-character setting; an empty value gives no character.
 char32_t FirstCharacter(std::u32string_view value) { return value.empty() ? U'\0' : value.front(); }
 
@@ -36,22 +33,24 @@ std::u32string DigitCountCaption(int digitCount) {
 StoredSettings ReadStoredSettings(const SettingsFile& file) {
   const SettingsFile::Snapshot settings = file.Load();
   StoredSettings stored;
-  stored.displayMode = FirstCharacter(settings.Read(kParameters, U"DISFORM", U"3", 1));
-  stored.angleMode = settings.Read(kParameters, U"DEGRAD", U"RAD", 3);
-  stored.keyboardMode = settings.Read(kParameters, U"MOUSEKEY", U"ON", 3);
+  stored.displayMode = FirstCharacter(settings.Read(Setting::DisplayMode));
+  stored.angleMode = settings.Read(Setting::AngleMode);
+  stored.keyboardMode = settings.Read(Setting::KeyboardMode);
   // A hand-edited file may hold any number here; the display commands work
   // within 0 to 15, so the count is brought into that range.
-  double digits = std::nearbyint(NumberValueOfText(settings.Read(kParameters, U"KETA", U"15", 2)));
+  double digits = std::nearbyint(NumberValueOfText(settings.Read(Setting::DigitCount)));
   stored.digitCount = static_cast<int16_t>(std::clamp(digits, 0.0, 15.0));
-  stored.resultWidth = FirstCharacter(settings.Read(kParameters, U"SIZE", U"1", 1));
-  stored.windowPosition = settings.Read(kParameters, U"WINPOSITION", U"TOP", 3);
-  stored.voiceMode = settings.Read(kSound, U"SOUND_SW", U"ON1", 3);
-  stored.soundPath = settings.Read(kSound, U"SPATH", U"", 63);
+  stored.resultWidth = FirstCharacter(settings.Read(Setting::ResultWidth));
+  stored.windowPosition = settings.Read(Setting::WindowPosition);
+  stored.voiceMode = settings.Read(Setting::VoiceMode);
+  stored.soundPath = settings.Read(Setting::SoundPath);
+  stored.problem = settings.Problem();
   return stored;
 }
 
 void StartProgram(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
   StoredSettings stored = ReadStoredSettings(settings);
+  if (!stored.problem.empty()) frontend.ShowMessage(stored.problem);
   state.DisplayMode = stored.displayMode;
   state.AngleMode = stored.angleMode;
   state.KeyboardMode = stored.keyboardMode;
@@ -85,10 +84,13 @@ void StartProgram(CalculatorState& state, Frontend& frontend, const SettingsFile
 
   SetDefaultDataFileNames(state);
 
+  // Quietly, as DataFileOperation reads them (no dialog, a missing file
+  // passed over), and all three under one lock of their folder.
   state.QuietFlag = 1;
-  DataFileOperation(state, frontend, U"READ", kExpressionKind);
-  DataFileOperation(state, frontend, U"READ", kFunctionKind);
-  DataFileOperation(state, frontend, U"READ", kVariableKind);
+  std::vector<std::pair<int, std::u32string>> files;
+  for (int kind : {kExpressionKind, kFunctionKind, kVariableKind})
+    files.emplace_back(kind, std::u32string(DefaultDataFileName(kind)));
+  ReadDataFilesTogether(state, frontend, files);
   state.QuietFlag = 0;
 
   LoadFunctionCatalogue(state.Catalogue, frontend, FindDataFile("ORVEL.CSV"));

@@ -25,6 +25,7 @@ struct StoredSettings {
   std::u32string windowPosition;
   std::u32string voiceMode;
   std::u32string soundPath;  // SPATH: the folder of the wave files, when set
+  std::u32string problem;    // why the file was passed over, for one message
 };
 StoredSettings ReadStoredSettings(const SettingsFile& settings);
 

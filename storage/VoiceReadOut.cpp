@@ -11,7 +11,7 @@ void ShowVoiceIndicator(const CalculatorState& state, Frontend& frontend) {
 void CycleVoiceMode(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
   state.VoiceMode = NextVoiceMode(state.VoiceMode);
   ShowVoiceIndicator(state, frontend);
-  settings.Write(U"SOUND", U"SOUND_SW", state.VoiceMode);
+  settings.Write(Setting::VoiceMode, state.VoiceMode);
   frontend.FocusInput();
 }
 

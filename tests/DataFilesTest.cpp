@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,8 @@
 #include "TempFolder.h"
 #include "storage/CodePage.h"
 #include "storage/DataFiles.h"
+
+#include "engine/Engine.h"
 
 using namespace orvel;
 using orvel::testing::RecordingFrontend;
@@ -147,9 +151,10 @@ TEST_F(DataFilesTest, LinesBeyondTheStoreAreCountedInOneMessage) {
   for (int i = 1; i <= kStoreSlots + 3; ++i) lines += std::to_string(i) + "\r\n";
   Put("ORVEL.DT1", lines);
   Quietly(U"READ", kExpressionKind);
+  // The history keeps its newest lines, which are the last ones of the file.
   ASSERT_EQ(state_->History.Count(), kStoreSlots);
-  EXPECT_EQ(state_->History[1], U"1");
-  EXPECT_EQ(state_->History[kStoreSlots], FromUtf8(std::to_string(kStoreSlots)));
+  EXPECT_EQ(state_->History[1], U"4");
+  EXPECT_EQ(state_->History[kStoreSlots], FromUtf8(std::to_string(kStoreSlots + 3)));
   ASSERT_EQ(frontend_.messages.size(), 1u);
   EXPECT_EQ(frontend_.messages[0], U"ORVEL.DT1 の 3 行は入りきらないため読み込みませんでした（2048 件まで）。");
 
@@ -363,4 +368,194 @@ TEST_F(DataFilesTest, ExitFlow) {
   state_->WindowPosition = U"FRE";
   EXPECT_TRUE(ExitMainWindow(*state_, frontend_, [] {}));
   EXPECT_EQ(frontend_.topmost.size(), 6u);
+}
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// Files the test makes unreadable stay unreadable to the code under test:
+// root reads everything, so a test run as root acts as nobody meanwhile.
+class AsAnotherUser {
+ public:
+  AsAnotherUser() : switched_(::geteuid() == 0) {
+    if (switched_) {
+      EXPECT_EQ(::seteuid(kNobody), 0);
+    }
+  }
+  ~AsAnotherUser() {
+    if (switched_) {
+      EXPECT_EQ(::seteuid(0), 0);
+    }
+  }
+
+ private:
+  bool switched_;
+};
+
+}  // namespace
+
+TEST_F(DataFilesTest, AFileThatCouldNotBeReadIsNeverWrittenBackQuietly) {
+  Put("ORVEL.DT1", "years of formulas\r\n");
+  fs::permissions("ORVEL.DT1", fs::perms::none);
+  fs::permissions(folder_, fs::perms::all);
+  {
+    AsAnotherUser other;
+    Quietly(U"READ", kExpressionKind);
+    EXPECT_TRUE(frontend_.messages.empty());  // start-up stays silent
+    state_->History.Append(U"1+1 ＝ 2.");
+    Quietly(U"WRITE", kExpressionKind);
+  }
+  ASSERT_EQ(frontend_.messages.size(), 1u);
+  EXPECT_NE(frontend_.messages[0].find(U"ORVEL.DT1"), std::u32string::npos);
+  EXPECT_EQ(WriteBackRisk(*state_, kExpressionKind), frontend_.messages[0]);
+  fs::permissions("ORVEL.DT1", fs::perms::owner_read);
+  EXPECT_EQ(Contents("ORVEL.DT1"), "years of formulas\r\n");
+
+  // The user's word through the window's exit dialog lets the save go on.
+  AcceptWriteBack(*state_, kExpressionKind);
+  EXPECT_EQ(WriteBackRisk(*state_, kExpressionKind), U"");
+  Quietly(U"WRITE", kExpressionKind);
+  EXPECT_EQ(Contents("ORVEL.DT1"), "1+1 \x81\x81 2.\r\n");
+
+  // A pipe in a data file's place is neither waited on nor replaced.
+  ASSERT_EQ(::mkfifo("ORVEL.DT2", 0600), 0);
+  Quietly(U"READ", kFunctionKind);
+  state_->UserFunctions.Append(U"F(X)=X");
+  Quietly(U"WRITE", kFunctionKind);
+  EXPECT_EQ(fs::status("ORVEL.DT2").type(), fs::file_type::fifo);
+  EXPECT_NE(WriteBackRisk(*state_, kFunctionKind), U"");
+}
+
+TEST_F(DataFilesTest, ASaveKeepsTheOwnerOfTheFileItReplaces) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  Put("ORVEL.DT1", "old\r\n");
+  ASSERT_EQ(::chown("ORVEL.DT1", kNobody, kNobody), 0);
+  Quietly(U"READ", kExpressionKind);
+  state_->History.Append(U"new");
+  Quietly(U"WRITE", kExpressionKind);
+  struct stat after {};
+  ASSERT_EQ(::stat("ORVEL.DT1", &after), 0);
+  EXPECT_EQ(after.st_uid, kNobody);
+  EXPECT_EQ(after.st_gid, kNobody);
+  EXPECT_EQ(Contents("ORVEL.DT1"), "old\r\nnew\r\n");
+}
+
+TEST_F(DataFilesTest, AFileReadInPartIsKeptOnceAsBak) {
+  struct Case {
+    const char* what;
+    std::string file;
+  };
+  std::string longFile;
+  for (int i = 1; i <= 3000; ++i) longFile += std::to_string(i) + "\r\n";
+  const Case cases[] = {
+      {"more lines than the store holds", longFile},
+      {"bytes that are not CP932", "ok \xFF\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("ORVEL.DT1.bak");
+    Put("ORVEL.DT1", c.file);
+    Quietly(U"READ", kExpressionKind);
+    state_->History.Append(U"new");
+    frontend_.messages.clear();
+    Quietly(U"WRITE", kExpressionKind);
+    EXPECT_EQ(Contents("ORVEL.DT1.bak"), c.file);
+    EXPECT_EQ(std::count_if(frontend_.messages.begin(), frontend_.messages.end(),
+                            [](const std::u32string& m) { return m.find(U"ORVEL.DT1.bak") != m.npos; }),
+              1);
+    // Once: the file now holds all that was read, so the next save needs none.
+    fs::remove("ORVEL.DT1.bak");
+    Quietly(U"WRITE", kExpressionKind);
+    EXPECT_FALSE(fs::exists("ORVEL.DT1.bak"));
+  }
+}
+
+TEST_F(DataFilesTest, LineBreaksNeverEnterAStoreNorAFile) {
+  DispatchInput(*state_, frontend_, U"$S=line1\nline2=x");
+  state_->CalcMode = 3;
+  DispatchInput(*state_, frontend_, U"G(X)=X\r\n+1");
+  state_->CalcMode = 1;
+  DispatchInput(*state_, frontend_, U"G(5)\n+2");
+  ASSERT_EQ(state_->StringVariables.Count(), 1);
+  EXPECT_EQ(state_->StringVariables[1].text.find_first_of(U"\r\n"), std::u32string::npos);
+  EXPECT_EQ(state_->NumericVariables.Count(), 2);  // no variable "line2"
+  ASSERT_EQ(state_->UserFunctions.Count(), 1);
+  EXPECT_EQ(state_->LastResult, 8);
+
+  // Whatever a store holds, each entry is one line of the file.
+  state_->History.Clear();
+  state_->History.Append(U"a\nb\rc");
+  Quietly(U"WRITE", kExpressionKind);
+  EXPECT_EQ(Contents("ORVEL.DT1"), "a b c\r\n");
+}
+
+TEST_F(DataFilesTest, AFileChangedOnDiskSinceItWasReadIsNotOverwrittenQuietly) {
+  Put("ORVEL.DT1", "mine\r\n");
+  Quietly(U"READ", kExpressionKind);
+  Quietly(U"READ", kFunctionKind);  // missing when read
+  Put("ORVEL.DT1", "another ORVEL saved this\r\n");
+  Put("ORVEL.DT2", "F(X)=X\r\n");
+  state_->History.Append(U"new");
+  state_->UserFunctions.Append(U"G(X)=1");
+  Quietly(U"WRITE", kExpressionKind);
+  Quietly(U"WRITE", kFunctionKind);
+  EXPECT_EQ(Contents("ORVEL.DT1"), "another ORVEL saved this\r\n");
+  EXPECT_EQ(Contents("ORVEL.DT2"), "F(X)=X\r\n");
+  ASSERT_EQ(frontend_.messages.size(), 2u);
+  EXPECT_NE(WriteBackRisk(*state_, kFunctionKind), U"");
+
+  // Through the file dialog the overwrite question is the user's word.
+  frontend_.yesNoAnswers = {true};
+  Choosing(U"WRITE", kExpressionKind, U"ORVEL.DT1");
+  EXPECT_EQ(Contents("ORVEL.DT1"), "mine\r\nnew\r\n");
+  // Our own save is what the next one compares with.
+  Quietly(U"WRITE", kExpressionKind);
+  EXPECT_EQ(frontend_.messages.size(), 2u);
+  // A file removed meanwhile loses nothing by being written.
+  fs::remove("ORVEL.DT2");
+  Quietly(U"WRITE", kFunctionKind);
+  EXPECT_EQ(Contents("ORVEL.DT2"), "G(X)=1\r\n");
+}
+
+TEST_F(DataFilesTest, StaleTemporariesOfTheFileAreRemovedAtTheNextSave) {
+  // Left by killed saves of this version and of earlier ones.
+  for (const char* stale : {".ORVEL.DT1.~Ab3dEf", ".ORVEL.DT1.tmp4242-123456"}) Put(stale, "left behind");
+  for (const char* other : {".ORVEL.DT2.~Ab3dEf", ".ORVEL.DT2.tmp4242-123456", ".ORVEL.DT1.tmp-not-ours",
+                            ".ORVEL.DT1.~Ab3dE"})
+    Put(other, "not this file's");
+  Quietly(U"WRITE", kExpressionKind);
+  for (const char* stale : {".ORVEL.DT1.~Ab3dEf", ".ORVEL.DT1.tmp4242-123456"}) EXPECT_FALSE(fs::exists(stale));
+  for (const char* other : {".ORVEL.DT2.~Ab3dEf", ".ORVEL.DT2.tmp4242-123456", ".ORVEL.DT1.tmp-not-ours",
+                            ".ORVEL.DT1.~Ab3dE"})
+    EXPECT_TRUE(fs::exists(other)) << other;
+}
+
+TEST_F(DataFilesTest, LongNamesSaveAndDanglingLinksAreWrittenThrough) {
+  const std::string longName = std::string(240, 'a') + ".DT1";
+  state_->History.Append(U"x");
+  Choosing(U"WRITE", kExpressionKind, FromUtf8(longName));
+  EXPECT_EQ(Contents(longName), "x\r\n");
+
+  fs::create_directory("real");
+  fs::create_symlink("real/target.DT1", "ORVEL.DT1");
+  Choosing(U"WRITE", kExpressionKind, U"ORVEL.DT1");
+  EXPECT_TRUE(fs::is_symlink("ORVEL.DT1"));
+  EXPECT_EQ(Contents("real/target.DT1"), "x\r\n");
+  EXPECT_TRUE(frontend_.messages.empty());
+}
+
+TEST(WriteFailureReason, NamesTheRealCause) {
+  const std::pair<std::errc, std::u32string_view> cases[] = {
+      {std::errc::cross_device_link, U"別のファイルシステム"},
+      {std::errc::filename_too_long, U"ファイル名が長すぎます"},
+      {std::errc::device_or_resource_busy, U"使用中"},
+      {std::errc::no_space_on_device, U"ディスクの空きが足りません"},
+  };
+  for (auto [code, text] : cases)
+    EXPECT_NE(WriteFailureReason(std::make_error_code(code)).find(text), std::u32string::npos)
+        << static_cast<int>(code);
+  // A cause without words of its own still says what the system said.
+  std::u32string other = WriteFailureReason(std::make_error_code(std::errc::too_many_links));
+  EXPECT_NE(other.find(FromUtf8(std::make_error_code(std::errc::too_many_links).message())), std::u32string::npos);
 }

@@ -34,13 +34,15 @@ inline std::string ShellQuoted(const std::string& text) {
 // Runs the program from a directory without data files, so that it must find
 // its catalogue by itself, with the settings file `settings` (none by default,
 // so that the user's own settings never reach the tests). With `merged` both
-// streams go to `out`, as "2>&1" sends them.
+// streams go to `out`, as "2>&1" sends them; `runAs` goes before the
+// program (to run it as another user).
 inline ProgramRun Orvel(const std::string& arguments, const std::string& input = "",
-                        const std::string& settings = "/nonexistent/ORVEL.INI", bool merged = false) {
+                        const std::string& settings = "/nonexistent/ORVEL.INI", bool merged = false,
+                        const std::string& runAs = "") {
   auto dir = std::filesystem::temp_directory_path() / ("orvel-cli-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "in", std::ios::binary) << input;
-  std::string command = "cd '" + dir.string() + "' && ORVEL_INI='" + settings + "' '" ORVEL_BINARY "' " +
+  std::string command = "cd '" + dir.string() + "' && ORVEL_INI='" + settings + "' " + runAs + "'" ORVEL_BINARY "' " +
                         arguments + (merged ? " <in >out 2>&1" : " <in >out 2>err");
   ProgramRun run;
   int raw = std::system(command.c_str());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -184,4 +185,43 @@ TEST_F(SettingsTest, LocationFromTheEnvironment) {
   ScopedEnvironment xdg("XDG_CONFIG_HOME", nullptr);
   ScopedEnvironment home("HOME", "/home/user");
   EXPECT_EQ(SettingsFile::DefaultLocation(), fs::path("/home/user/.config/orvel/ORVEL.INI"));
+}
+
+TEST_F(SettingsTest, OnlyARegularFileOfAtMostOneMegabyteIsRead) {
+  // Past the bound the defaults are taken, with one message saying so.
+  std::string large = "[PARAMATER]\r\nDISFORM=5\r\n";
+  large += "; " + std::string(1024 * 1024, 'x') + "\r\n";
+  Put(large);
+  SettingsFile::Snapshot snapshot = SettingsFile(File()).Load();
+  EXPECT_EQ(snapshot.Read(Setting::DisplayMode), U"3");
+  EXPECT_NE(snapshot.Problem().find(FromUtf8(File().string())), std::u32string::npos);
+  // A key written then leaves the oversized file as it was.
+  EXPECT_FALSE(SettingsFile(File()).Write(Setting::DisplayMode, U"1"));
+  EXPECT_EQ(fs::file_size(File()), large.size());
+
+  // Neither a pipe nor an endless device holds up the start.
+  fs::remove(File());
+  ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+  for (const fs::path& odd : {File(), fs::path("/dev/zero")}) {
+    SettingsFile::Snapshot read = SettingsFile(odd).Load();
+    EXPECT_EQ(read.Read(Setting::AngleMode), U"RAD") << odd;
+    EXPECT_NE(read.Problem(), U"") << odd;
+  }
+  // A missing file is the ordinary first start: defaults, nothing to say.
+  EXPECT_EQ(SettingsFile(folder_ / "none.ini").Load().Problem(), U"");
+}
+
+TEST_F(SettingsTest, EveryKeyOfTheTableWithItsDefaultAndLength) {
+  Put("[PARAMATER]\r\nDEGRAD=DEGREES\r\nKETA=123\r\n[SOUND]\r\nSOUND_SW=OFFLINE\r\n");
+  SettingsFile settings(File());
+  const SettingsFile::Snapshot snapshot = settings.Load();
+  const std::pair<Setting, std::u32string_view> expected[] = {
+      {Setting::DisplayMode, U"3"},     {Setting::AngleMode, U"DEG"},      {Setting::KeyboardMode, U"ON"},
+      {Setting::DigitCount, U"12"},     {Setting::ResultWidth, U"1"},      {Setting::WindowPosition, U"TOP"},
+      {Setting::WriteExpressions, U"1"}, {Setting::WriteFunctions, U"1"}, {Setting::WriteVariables, U"1"},
+      {Setting::VoiceMode, U"OFF"},     {Setting::SoundPath, U""},
+  };
+  for (auto [setting, value] : expected) EXPECT_EQ(snapshot.Read(setting), value) << ToUtf8(KeyOf(setting).key);
+  ASSERT_TRUE(settings.Write(Setting::VoiceMode, U"ON2"));
+  EXPECT_EQ(settings.Read(U"SOUND", U"SOUND_SW", U"", 9), U"ON2");
 }

@@ -180,3 +180,46 @@ TEST(TerminalCalculator, ALineThatIsNotUtf8IsReportedAndComputesNothing) {
   EXPECT_EQ(formula.out, "\n3.\n");
   EXPECT_EQ(formula.err, "orvel:-e1: 入力が UTF-8 ではありません\n");
 }
+
+TEST(TerminalCalculator, AnUnreadableDataFileIsKeptAndTheRunFails) {
+  if (::geteuid() == 0 && std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv";
+  TempFolder folder;
+  std::filesystem::permissions(folder.path, std::filesystem::perms::all);
+  std::ofstream(folder / "ORVEL.DT1", std::ios::binary) << "years of work\r\n";
+  std::filesystem::permissions(folder / "ORVEL.DT1", std::filesystem::perms::none);
+  // Root reads any file: the run is made as nobody, as another user's would be.
+  const std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  ProgramRun run = Orvel("--data '" + folder.path.string() + "' -e 1+1", "", "/nonexistent/ORVEL.INI", false, as);
+  EXPECT_EQ(run.out, "2.\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("ORVEL.DT1"), std::string::npos);
+  std::filesystem::permissions(folder / "ORVEL.DT1", std::filesystem::perms::owner_read);
+  EXPECT_EQ(Slurp(folder / "ORVEL.DT1"), "years of work\r\n");
+}
+
+TEST(TerminalCalculator, TwoRunsOnOneFolderNeitherMixNorLoseTheirFiles) {
+  TempFolder folder;
+  const std::string data = "--data '" + folder.path.string() + "' ";
+  for (int round = 0; round < 12; ++round) {
+    // Each run leaves its mark in all three files and its status in its own file.
+    std::string command;
+    for (const char* mark : {"A", "B"})
+      command += std::string("( '" ORVEL_BINARY "' ") + data + "--define 'F" + mark + "(X)=X' -e '" + mark +
+                 "=1' </dev/null >/dev/null 2>/dev/null; echo \\$? >'" + (folder / mark) + "' ) & ";
+    command += "wait";
+    ASSERT_EQ(std::system(("ORVEL_INI=/nonexistent/ORVEL.INI sh -c \"" + command + "\"").c_str()), 0);
+    const std::string files[] = {Slurp(folder / "ORVEL.DT1"), Slurp(folder / "ORVEL.DT2"),
+                                 Slurp(folder / "ORVEL.DT3")};
+    const std::string marks[][3] = {{"A=1 ", "FA(X)", "\nA= 1"}, {"B=1 ", "FB(X)", "\nB= 1"}};
+    for (int run = 0; run < 2; ++run) {
+      const bool saved = Slurp(folder / (run == 0 ? "A" : "B")) == "0\n";
+      // A run that ended well has its work in every file; one that did not
+      // has it in none (a set is never mixed).
+      const bool inFirst = files[0].find(marks[run][0]) != std::string::npos;
+      EXPECT_TRUE(inFirst || !saved) << round << " run " << run << ": " << files[0];
+      for (int f = 1; f < 3; ++f)
+        EXPECT_EQ(files[f].find(marks[run][f]) != std::string::npos, inFirst) << round << " run " << run << files[f];
+    }
+    for (const char* name : {"ORVEL.DT1", "ORVEL.DT2", "ORVEL.DT3"}) std::filesystem::remove(folder / name);
+  }
+}
