@@ -259,15 +259,15 @@ void RestoreTopmostAfterDialog(const CalculatorState& state, Frontend& frontend)
   if (state.WindowPosition == U"TOP") frontend.SetTopmost(true);
 }
 
-void DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32string_view verb, int kind) {
+bool DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32string_view verb, int kind) {
   const bool reading = verb == U"READ";
-  if (!reading && verb != U"WRITE") return;
+  if (!reading && verb != U"WRITE") return false;
   const std::u32string_view verbWord = reading ? U"読み込み" : U"記録";
   state.CurrentKind = static_cast<int16_t>(kind);
   int family = DataFamilyOfKind(kind);
   if (family < 0) {
     frontend.ShowMessage(kWrongKind);
-    return;
+    return false;
   }
   std::u32string fileName = LastFileOf(state, family);
   if (state.QuietFlag == 0) {
@@ -276,9 +276,8 @@ void DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32strin
     RestoreTopmostAfterDialog(state, frontend);
     fileName = chosen ? std::move(*chosen) : std::u32string();
   }
-  if (fileName.empty()) return;
-  if (reading) ReadDataFile(state, frontend, fileName);
-  else WriteDataFile(state, frontend, fileName);
+  if (fileName.empty()) return true;
+  return reading ? ReadDataFile(state, frontend, fileName) : WriteDataFile(state, frontend, fileName);
 }
 
 bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName) {
@@ -434,17 +433,21 @@ std::array<bool, 3> ReadSaveAndExitChecks(const SettingsFile& settings) {
   return checks;
 }
 
-void SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
+bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
                    const std::array<bool, 3>& checks) {
   static constexpr std::array<std::u32string_view, 3> kKeys = {U"WRITEDT1", U"WRITEDT2", U"WRITEDT3"};
   static constexpr std::array<int, 3> kKinds = {kExpressionKind, kFunctionKind, kVariableKind};
   state.QuietFlag = 1;
+  bool saved = true;
   for (size_t i = 0; i < checks.size(); ++i)
-    if (checks[i]) DataFileOperation(state, frontend, U"WRITE", kKinds[i]);
-  state.QuietFlag = 0;
+    if (checks[i] && !DataFileOperation(state, frontend, U"WRITE", kKinds[i])) saved = false;
+  // A file that could not be written (its message has been shown) calls the
+  // exit off as Cancel does, so the user's work is not lost with the window.
+  state.QuietFlag = saved ? 0 : 9;
   for (size_t i = 0; i < checks.size(); ++i)
     settings.Write(U"PARAMATER", kKeys[i], checks[i] ? U"1" : U"0");
   settings.Write(U"SOUND", U"SOUND_SW", state.VoiceMode);
+  return saved;
 }
 
 void SaveAndExitCancel(CalculatorState& state) { state.QuietFlag = 9; }

@@ -37,8 +37,10 @@ void SetDefaultDataFileNames(CalculatorState& state);
 
 // `verb` "READ" or "WRITE". Chooses the file (through the file dialog unless
 // QuietFlag is set, else the family's last name in its last directory) and
-// reads or writes it.
-void DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32string_view verb, int kind);
+// reads or writes it. False when the file could not be read or written (the
+// failure has been reported as the quiet flag allows); a cancelled dialog is
+// no failure.
+bool DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32string_view verb, int kind);
 
 // Read or write the file of the current kind (state.CurrentKind). True when
 // the file was read or written; every failure has been reported (a missing
@@ -63,8 +65,9 @@ void RestoreTopmostAfterDialog(const CalculatorState& state, Frontend& frontend)
 // functions, variables) as it opens, from WRITEDT1..WRITEDT3.
 std::array<bool, 3> ReadSaveAndExitChecks(const SettingsFile& settings);
 // OK: writes the ticked files quietly to where they came from, then stores
-// the ticks and the voice setting.
-void SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
+// the ticks and the voice setting. When a file could not be written it
+// answers false and leaves QuietFlag at 9, as Cancel does: the window stays.
+bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
                    const std::array<bool, 3>& checks);
 // Cancel: the main window stays open.
 void SaveAndExitCancel(CalculatorState& state);

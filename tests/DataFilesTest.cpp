@@ -348,6 +348,18 @@ TEST_F(DataFilesTest, SaveAndExitWritesTheTickedFilesWhereTheyCameFrom) {
   EXPECT_EQ(frontend_.fileDialogs.size(), 1u);
 }
 
+TEST_F(DataFilesTest, AFailedSaveAtExitKeepsTheWindowOpen) {
+  SettingsFile settings(folder_ / "ORVEL.INI");
+  fs::create_directory("ORVEL.DT2");  // the function file cannot be written
+  EXPECT_FALSE(ExitMainWindow(*state_, frontend_, [&] {
+    EXPECT_FALSE(SaveAndExitOk(*state_, frontend_, settings, {true, true, true}));
+  }));
+  EXPECT_EQ(state_->QuietFlag, 0);
+  EXPECT_EQ(frontend_.messages.size(), 1u);
+  EXPECT_TRUE(fs::exists("ORVEL.DT1"));  // the others are still saved
+  EXPECT_TRUE(fs::exists("ORVEL.DT3"));
+}
+
 TEST_F(DataFilesTest, ExitFlow) {
   SettingsFile settings(folder_ / "ORVEL.INI");
   // Cancel keeps the window open and leaves the flag at 0 for the next try.
