@@ -177,14 +177,16 @@ int64_t WeekOneStart(int year, int firstDay, int rule) {
   return start;
 }
 
-// Every week belongs to one year: days before that year's week 1 are in the
-// last week of the year before, and days of the next year's week 1 (a week
-// that begins in late December) are in week 1.
+// Days before the year's week 1 are in the last week of the year before.
+// Only the four-day rule lets a year's week 1 begin in late December, and
+// only then do those days belong to the next year; under the other rules
+// they stay in the last week of their own year (53, or 54 when a leap year
+// begins on the last day of the week), as spreadsheets count.
 int WeekOfYear(int64_t day, int year, int firstDay, int rule) {
   int64_t start = WeekOneStart(year, firstDay, rule);
   if (day < start) {
     start = WeekOneStart(year - 1, firstDay, rule);
-  } else {
+  } else if (rule == 2) {
     int64_t next = WeekOneStart(year + 1, firstDay, rule);
     if (day >= next) start = next;
   }

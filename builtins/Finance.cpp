@@ -71,13 +71,31 @@ double Periods(double r, double pmt, double pv, double fv, double t) {
   return Divide(std::log1p(excess), std::log1p(r));
 }
 
-double InterestPart(double r, double per, double n, double pv, double fv, double t) {
+// The payment of period per splits into interest and principal. With
+// g = 1 + r, k = per − 1 and G = g^n, the balance after k periods is
+//   B = (pv·g^k·(g^(n−k) − 1) − fv·(g^k − 1)) / (G − 1)
+// (the same for both payment types), the interest is −r·B and the
+// principal −r·(pv + fv)·g^k / (G − 1), each divided by g when payments
+// come at the beginning. Written so, neither part is the small difference
+// of two large numbers, as PMT − IPMT or the balance from FV would be when
+// a payment is almost all interest or almost all principal.
+struct PaymentParts {
+  double interest;
+  double principal;
+};
+
+PaymentParts SplitPayment(double r, double per, double n, double pv, double fv, double t) {
   if (!(per >= 1 && per <= n)) Fail(BuiltinErrorKind::InvalidArgument);
-  if (t == 1 && per == 1) return 0;
-  double payment = Payment(r, n, pv, fv, t);
-  double balance = FutureValue(r, per - 1, payment, pv, t);
-  double interest = Times(balance, r);
-  return t == 1 ? Divide(interest, 1 + r) : interest;
+  if (r == 0 || (t == 1 && per == 1)) return {0, Payment(r, n, pv, fv, t)};
+  double k = per - 1;
+  Growth before = GrowthOf(r, k);
+  double after = GrowthOf(r, n - k).gain;
+  double all = GrowthOf(r, n).gain;
+  double balance = Divide(Finite(Times(Times(pv, before.power), after) - Times(fv, before.gain)), all);
+  double principal = Divide(Times(Times(-r, Plus(pv, fv)), before.power), all);
+  double interest = Times(-r, balance);
+  if (t == 1) return {Divide(interest, 1 + r), Divide(principal, 1 + r)};
+  return {interest, principal};
 }
 
 // RATE. The left side of the annuity equation and its slope in r, for
@@ -247,16 +265,13 @@ double PMT(BuiltinContext& c) {
   return Unsigned(Payment(c.a(1), c.a(2), c.a(3), c.a(4), PaymentType(c.a(5))));
 }
 
-double IPMT(BuiltinContext& c) {
-  return Unsigned(InterestPart(c.a(1), c.a(2), c.a(3), c.a(4), c.a(5), PaymentType(c.a(6))));
+PaymentParts SplitPayment(BuiltinContext& c) {
+  return SplitPayment(c.a(1), c.a(2), c.a(3), c.a(4), c.a(5), PaymentType(c.a(6)));
 }
 
-double PPMT(BuiltinContext& c) {
-  double t = PaymentType(c.a(6));
-  double interest = InterestPart(c.a(1), c.a(2), c.a(3), c.a(4), c.a(5), t);
-  double payment = Payment(c.a(1), c.a(3), c.a(4), c.a(5), t);
-  return Unsigned(Finite(payment - interest));
-}
+double IPMT(BuiltinContext& c) { return Unsigned(SplitPayment(c).interest); }
+
+double PPMT(BuiltinContext& c) { return Unsigned(SplitPayment(c).principal); }
 
 double NPER(BuiltinContext& c) {
   return Unsigned(Periods(c.a(1), c.a(2), c.a(3), c.a(4), PaymentType(c.a(5))));

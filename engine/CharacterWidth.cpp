@@ -102,6 +102,17 @@ void ToHalfWidthInPlace(std::u32string& text) {
   for (char32_t& c : text) c = HalfWidthOf(c);
 }
 
+void ToFormulaCharactersInPlace(std::u32string& text) {
+  for (char32_t& c : text) {
+    switch (c) {
+      case U'\uFF1D': c = U'='; break;
+      case U'\uFF1A': c = U':'; break;
+      case U'\uFF1B': c = U';'; break;
+      default: c = HalfWidthOf(c); break;
+    }
+  }
+}
+
 void ToFullWidthInPlace(std::u32string& text) {
   for (char32_t& c : text) c = FullWidthOf(c);
 }

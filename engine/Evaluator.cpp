@@ -20,9 +20,28 @@ constexpr int kResultSlots = 2048;
 // level that called it.
 constexpr size_t kArenaSize = 3 * kTokenSlots + 64;
 
-// The era letters and the year before each era's first year.
-constexpr std::u32string_view kEraTable =
-    U"1M18670000,2T19110000,3S19250000,4H19880108,5         ,6         ,7         ,8         ,9         ";
+// One row per era: its letter and the year before its first year.
+struct Era {
+  char32_t letter;
+  int yearBefore;
+};
+
+constexpr Era kEraTable[] = {
+    {U'M', 1867},  // Meiji
+    {U'T', 1911},  // Taisho
+    {U'S', 1925},  // Showa
+    {U'H', 1988},  // Heisei, from 8 January 1989
+    {U'R', 2018},  // Reiwa, from 1 May 2019
+};
+
+// Every bracket and every exponent opens one more level, and levels call
+// each other. Measured with -fstack-usage at -O2, a level takes about 470
+// bytes of stack for a bracket (Run and RunInnerLevel with the inner level's
+// record) and 500 for an exponent (Apply as well): 512 levels need some
+// 260 KB, well within the 512 KB of a small thread stack and the 8 MB of a
+// main thread. No formula a person writes nests that deep, while 2,048
+// tokens of opening brackets would.
+constexpr int kMaxLevelNesting = 512;
 
 constexpr std::u32string_view kStackOverflow = U"計算式が複雑すぎます（スタックあふれ）";
 constexpr std::u32string_view kNoOperand = U"演算の対象がありません";
@@ -30,8 +49,8 @@ constexpr std::u32string_view kNoOperand = U"演算の対象がありません";
 
 class Level {
  public:
-  Level(CalculatorState& state, Frontend& frontend, LevelMode mode, size_t base)
-      : state_(state), frontend_(frontend), mode_(mode), base_(base) {}
+  Level(CalculatorState& state, Frontend& frontend, LevelMode mode, size_t base, int nesting)
+      : state_(state), frontend_(frontend), mode_(mode), base_(base), nesting_(nesting) {}
 
   double Run();
 
@@ -45,6 +64,7 @@ class Level {
   void GiveBack() { --state_.TokenCursor; }
 
   void Message(std::u32string_view detail) { ShowEvaluatorMessage(frontend_, detail); }
+  double RunInnerLevel(LevelMode mode);
   void Failure(BuiltinErrorKind kind) { Message(DescribeBuiltinError(kind)); }
 
   // Operands of the current segment sit above the results of the level.
@@ -68,6 +88,7 @@ class Level {
   Frontend& frontend_;
   LevelMode mode_;
   size_t base_;
+  int nesting_;
   int16_t depth_ = 0;
   int16_t results_ = 0;
   double lastSegment_ = 0.0;
@@ -77,6 +98,18 @@ class Level {
   double operand_ = 0.0;
   Kind previous_ = Kind::Operand;
 };
+
+// A level deeper than the bound is not run: the message is shown once and
+// the rest of the formula is skipped, so every open level ends with what it
+// has and the formula still gives a number.
+double Level::RunInnerLevel(LevelMode mode) {
+  if (nesting_ >= kMaxLevelNesting) {
+    Message(kStackOverflow);
+    state_.TokenCursor = state_.TokenCount;
+    return 0.0;
+  }
+  return Level(state_, frontend_, mode, OperandBase() + static_cast<size_t>(depth_), nesting_ + 1).Run();
+}
 
 bool Level::Push(double v) {
   size_t at = OperandBase() + static_cast<size_t>(depth_);
@@ -136,8 +169,7 @@ void Level::Apply(double v) {
   if (state_.TokenCursor < state_.TokenCount &&
       state_.TokenList[static_cast<size_t>(state_.TokenCursor) + 1] == U"^") {
     ++state_.TokenCursor;
-    double exponent = Level(state_, frontend_, LevelMode::Exponent,
-                            OperandBase() + static_cast<size_t>(depth_)).Run();
+    double exponent = RunInnerLevel(LevelMode::Exponent);
     try {
       v = Power(v, exponent);
     } catch (const BuiltinError& error) {
@@ -286,12 +318,8 @@ double Level::ReadEraDate(std::u32string_view written) {
   double n = token.size() > 2 ? NumberValueOfText(std::u32string_view(token).substr(2)) : 0.0;
   double multiplier = n > 9999 ? 10000 : (n > 99 ? 100 : 1);
   if (token.size() >= 2) {
-    for (size_t entry = 0; entry + 11 <= kEraTable.size(); entry += 11) {
-      if (ToCapital(kEraTable[entry + 1]) == ToCapital(token[1])) {
-        double offset = NumberValueOfText(kEraTable.substr(entry + 2, 4));
-        return n + multiplier * offset;
-      }
-    }
+    for (const Era& era : kEraTable)
+      if (era.letter == ToCapital(token[1])) return n + multiplier * era.yearBefore;
   }
   Message(U"和暦データ" + token + U" 元号がおかしい");
   return n;
@@ -368,8 +396,7 @@ double Level::Run() {
       EndSegment();
       StartSegment();
     } else if (token.size() == 1 && IsOpeningBracket(first)) {
-      double v = Level(state_, frontend_, LevelMode::Normal,
-                       OperandBase() + static_cast<size_t>(depth_)).Run();
+      double v = RunInnerLevel(LevelMode::Normal);
       operand_ = v;
       Apply(v);
       previous_ = Kind::Operand;
@@ -398,7 +425,7 @@ double Level::Run() {
 
 double Evaluate(CalculatorState& state, Frontend& frontend, LevelMode mode) {
   if (state.EvaluationArena.size() < kArenaSize) state.EvaluationArena.assign(kArenaSize, 0.0);
-  return Level(state, frontend, mode, 0).Run();
+  return Level(state, frontend, mode, 0, 1).Run();
 }
 
 }  // namespace orvel

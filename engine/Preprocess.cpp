@@ -21,23 +21,33 @@ bool EndsStringName(char32_t c) {
 }
 
 // An expansion can grow without bound (a body that names its parameter
-// several times, called inside its own argument again and again); beyond
-// this the rest is left unexpanded and reported once.
-constexpr size_t kMaxExpandedLength = 1u << 16;
-constexpr int kMaxCallNesting = 256;
+// several times, called inside its own argument again and again): beyond
+// this growth over the formula's own length the rest is left unexpanded and
+// reported once. A formula that calls no function never meets the bound;
+// its length is limited by the tokeniser's 2,048 tokens.
+constexpr size_t kMaxExpansionGrowth = 1u << 16;
+
+// Each argument is expanded one call deeper. A formula of 2,048 tokens nests
+// at most 682 calls (name, bracket and closing bracket each), so only
+// runaway input meets this bound. A level of the expansion takes about 340
+// bytes of stack (measured with -fstack-usage at -O2), so the deepest
+// expansion needs some 350 KB, within the 512 KB of a small thread stack.
+constexpr int kMaxCallNesting = 1024;
 
 struct Expansion {
   CalculatorState& state;
   Frontend& frontend;
+  size_t maxLength;
   bool tooLong = false;
+  bool tooDeep = false;
 
   std::u32string Expand(std::u32string_view text, int nesting);
   void Append(std::u32string& out, std::u32string_view piece) {
-    if (out.size() + piece.size() > kMaxExpandedLength) {
+    if (out.size() + piece.size() > maxLength) {
       if (!tooLong) ShowFormulaMessage(frontend, U"計算式が長くなりすぎました。");
       tooLong = true;
       // What fits is kept, so that the formula is evaluated as far as it goes.
-      piece = piece.substr(0, kMaxExpandedLength - std::min(out.size(), kMaxExpandedLength));
+      piece = piece.substr(0, maxLength - std::min(out.size(), maxLength));
     }
     out += piece;
   }
@@ -46,7 +56,12 @@ struct Expansion {
 std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
   std::u32string out;
   if (text.empty()) return out;
-  if (nesting > kMaxCallNesting) return std::u32string(text);
+  if (nesting > kMaxCallNesting) {
+    // The calls deeper than this stay as they were written.
+    if (!tooDeep) ShowFormulaMessage(frontend, U"計算式が複雑すぎます（スタックあふれ）");
+    tooDeep = true;
+    return std::u32string(text);
+  }
 
   size_t start = 0;
   size_t equals = text.find(U'=');
@@ -60,7 +75,14 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
   bool callOpen = false;
   int callDepth = 0;  // keeps the depth of the last call opened
   int callSlot = 0;
+  // Inside a call every character but a blank belongs to the argument, and
+  // the text after its "=" has no blanks (ExpandUserFunctions drops them):
+  // an argument is the part of the text since this position, not a copy.
+  size_t argumentStart = 0;
   std::vector<std::u32string> arguments;
+  auto argument = [&](size_t end) {
+    return Expand(text.substr(argumentStart, end - argumentStart), nesting + 1);
+  };
 
   for (size_t i = start; i < text.size(); ++i) {
     char32_t c = text[i];
@@ -71,16 +93,14 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
         // At the call's own depth a separator ends one argument; elsewhere
         // it is an operator like the others.
         if (callOpen && depth == callDepth) {
-          arguments.push_back(Expand(word, nesting + 1));
-          word.clear();
+          arguments.push_back(argument(i));
+          argumentStart = i + 1;
           continue;
         }
         [[fallthrough]];
       case U'+': case U'-': case U'*': case U'/': case U'^': case U'\\': case U'%':
       case U':': case U'=':
-        if (callOpen) {
-          word.push_back(c);
-        } else {
+        if (!callOpen) {
           Append(out, word);
           Append(out, std::u32string_view(&text[i], 1));
           word.clear();
@@ -91,10 +111,7 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
     }
     if (IsOpeningBracket(c)) {
       ++depth;
-      if (callOpen) {
-        word.push_back(c);
-        continue;
-      }
+      if (callOpen) continue;
       int slot = 0;
       if (!word.empty()) {
         slot = FindUserFunction(state, word);
@@ -107,6 +124,7 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
         callOpen = true;
         callSlot = slot;
         callDepth = depth;
+        argumentStart = i + 1;
         arguments.clear();
       } else {
         Append(out, word);
@@ -119,19 +137,18 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
         // Once the text has reached its bound nothing more fits: the body is
         // not built again for every further call.
         if (!tooLong) {
-          arguments.push_back(Expand(word, nesting + 1));
+          arguments.push_back(argument(i));
           Append(out, InsertFunctionBody(state, callSlot, arguments));
         }
-        word.clear();
         callOpen = false;
       } else {
         // A stray closing bracket at the outer level is only noticed once a
         // call has been expanded before it: the depth of that call is kept.
         if (depth < 0 && callDepth != depth + 1)
           ShowFormulaMessage(frontend, U" (）カッコの対が正しくありません");
-        word.push_back(c);
+        if (!callOpen) word.push_back(c);
       }
-    } else {
+    } else if (!callOpen) {
       word.push_back(c);
     }
   }
@@ -152,7 +169,7 @@ void ShowStageMessage(Frontend& frontend, std::u32string_view prefix, std::u32st
 
 int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32string& text) {
   state.LastStringStatement = 0;
-  ToHalfWidthInPlace(text);
+  ToFormulaCharactersInPlace(text);
 
   std::u32string& out = state.WorkText;
   out.clear();
@@ -219,8 +236,16 @@ int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32str
 
 std::u32string ExpandUserFunctions(CalculatorState& state, Frontend& frontend,
                                    std::u32string_view text) {
-  Expansion expansion{state, frontend};
-  return expansion.Expand(text, 0);
+  Expansion expansion{state, frontend, text.size() + kMaxExpansionGrowth};
+  // Blanks are dropped everywhere but before the first "=", which is copied
+  // as it stands.
+  size_t equals = text.find(U'=');
+  size_t kept = equals == std::u32string_view::npos ? 0 : equals + 1;
+  if (text.find(U' ', kept) == std::u32string_view::npos) return expansion.Expand(text, 0);
+  std::u32string compact(text.substr(0, kept));
+  for (char32_t c : text.substr(kept))
+    if (c != U' ') compact.push_back(c);
+  return expansion.Expand(compact, 0);
 }
 
 std::u32string InsertFunctionBody(const CalculatorState& state, int slot,

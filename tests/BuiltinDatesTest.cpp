@@ -184,7 +184,8 @@ TEST(DatesIntervals, DifferenceCountsTheBoundariesCrossed) {
 
 // Expected values from python3 datetime; weeks of the year by a brute-force
 // search for week 1 (the first week starting on the first day of week with
-// at least 1, 4 or 7 days in the year), a week belonging to one year only.
+// at least 1, 4 or 7 days in the year); under rules 1 and 3 late December
+// stays in its own year as WEEKNUM counts it.
 TEST(DatesIntervals, PartReadsTheSelectedField) {
   struct Case {
     double code, serial, firstDay, firstWeek, expected;
@@ -193,8 +194,11 @@ TEST(DatesIntervals, PartReadsTheSelectedField) {
       {3, 35372.0, 0, 0, 11},   {4, 35430.0, 0, 0, 366}, {4, 35795.0, 0, 0, 365},
       {5, 35372.0, 0, 0, 3},    {6, 35372.0, 0, 0, 1},   {6, 35372.0, 2, 0, 7},
       {6, 35372.0, 7, 0, 2},    {7, 35372.0, 0, 0, 45},
-      {7, 36891.0, 1, 1, 1},    // Sun 31 Dec 2000 shares a week with 1 Jan 2001
-      {7, 45657.0, 1, 1, 1},    // Tue 31 Dec 2024 likewise
+      {7, 36891.0, 1, 1, 54},   // Sun 31 Dec 2000: leap year begun on a Saturday
+      {7, 45657.0, 1, 1, 53},   // Tue 31 Dec 2024 stays in its own year
+      {7, 45657.0, 0, 0, 53},   // 0 means the week holding 1 January too
+      {7, 41274.0, 2, 1, 54},   // Mon 31 Dec 2012, weeks from Monday
+      {7, 44926.0, 1, 3, 52},   // Sat 31 Dec 2022, first full week
       {7, 44197.0, 2, 2, 53},   // Fri 1 Jan 2021: last week of 2020
       {7, 44196.0, 2, 2, 53},
       {7, 43829.0, 2, 2, 1},    // Mon 30 Dec 2019: week 1 of 2020

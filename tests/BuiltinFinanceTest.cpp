@@ -283,3 +283,29 @@ TEST(FinanceAnyArguments, GiveAResultOrAnErrorKind) {
 }
 
 }  // namespace
+
+// Payments that are almost all interest or almost all principal. Exact
+// values from the spreadsheet definition (the balance from FV, its interest,
+// the principal as PMT minus the interest) in rational arithmetic with
+// Python's fractions, from the doubles of the arguments.
+TEST(FinanceAnnuities, PaymentPartsKeepTheirDigitsAtTheExtremes) {
+  struct PartsCase {
+    std::vector<double> arguments;
+    double interest, principal;
+  } cases[] = {
+      {{0.1, 141, 360, 1000, 500, 0}, -99.99999988259142, -1.1740876619751893e-07},
+      {{0.1, 141, 360, 1000, 500, 1}, -90.90909080235585, -1.0673524199774448e-07},
+      {{0.5, 2, 600, 1000, 0, 0}, -500.0, -1.6607559993958411e-103},
+      {{0.5, 599, 600, 1000, 0, 0}, -277.77777777777777, -222.22222222222223},
+      {{1e-9, 5, 12, 1000, 0, 0}, -6.66666668e-07, -83.33333320833333},
+      {{1e-9, 5, 12, 1000, 0, 1}, -6.666666673333334e-07, -83.333333125},
+      {{0.01, 360, 360, 1000, -999.999, 0}, -9.999990101842831, -1.0184283137635454e-05},
+      {{0.2, 100, 100, -1000, 0, 1}, 27.77777811318538, 138.88889056592689},
+  };
+  for (const PartsCase& c : cases) {
+    EXPECT_NEAR(BuiltinValue(U"IPMT", c.arguments), c.interest, 1e-12 * std::abs(c.interest))
+        << c.arguments[0] << " " << c.arguments[1];
+    EXPECT_NEAR(BuiltinValue(U"PPMT", c.arguments), c.principal, 1e-12 * std::abs(c.principal))
+        << c.arguments[0] << " " << c.arguments[1];
+  }
+}

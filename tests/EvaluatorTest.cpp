@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "RecordingFrontend.h"
+#include "SmallStack.h"
 
 using namespace orvel;
 using orvel::testing::Calculator;
@@ -16,6 +19,12 @@ struct ValueCase {
 };
 
 std::string Utf8(std::u32string_view text) { return ToUtf8(text); }
+
+std::u32string Repeat(std::u32string_view piece, int times) {
+  std::u32string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
 
 }  // namespace
 
@@ -53,6 +62,7 @@ TEST(Evaluator, Literals) {
       {U"&T0:0:36", 0.01, 0},     {U"&T1:2:3:4", 1 + 2.0 / 60 + 3.0 / 3600 + 4.0 / 216000, 1},
       {U"\"H8", 1996, 0},         {U"\"H0801", 199601, 0},     {U"\"H080115", 19960115, 0},
       {U"\"S640107", 19890107, 0}, {U"\"0801", 199601, 0},     {U"\"X12", 12, 1},
+      {U"\"R1", 2019, 0},         {U"\"R010501", 20190501, 0}, {U"\"r070115", 20250115, 0},
       {U"\"H1234567", 1234567 + 10000 * 1988.0, 1},            {U"\"H1A", 1 + 1988, 1},
       {U"1+&X5", 1, 1},           {U"7+&H100000000", 14, 1},
   };
@@ -133,7 +143,7 @@ TEST(Evaluator, NeverYieldsAnInfinity) {
 
 TEST(Evaluator, DeepNestingAndLongFormulasEnd) {
   Calculator calc;
-  std::u32string deep(2000, U'(');
+  std::u32string deep(500, U'(');
   deep += U"1";
   EXPECT_DOUBLE_EQ(calc.Calc(deep), 1);
   std::u32string longSum = U"1";
@@ -144,4 +154,25 @@ TEST(Evaluator, DeepNestingAndLongFormulasEnd) {
   std::u32string powers = U"2";
   for (int i = 0; i < 1500; ++i) powers += U"^1";
   EXPECT_DOUBLE_EQ(calc.Calc(powers), 2);
+}
+
+// Brackets and powers nested beyond the bound end with one message and a
+// number, on a thread stack of 512 KB; nesting within it is evaluated.
+TEST(Evaluator, DeepNestingIsBoundedOnASmallStack) {
+  orvel::testing::RunOnSmallStack([] {
+    const std::u32string overflow = U"?? 計算式が不正 ?? \n\n計算式が複雑すぎます（スタックあふれ）";
+    // The calculator itself, half a megabyte of tables, lives on the heap.
+    auto owned = std::make_unique<Calculator>();
+    Calculator& calc = *owned;
+    for (const std::u32string& formula :
+         {std::u32string(2048, U'('), std::u32string(100000, U'('), Repeat(U"1^", 1100) + U"1",
+          Repeat(U"(2^", 600) + U"1"}) {
+      EXPECT_TRUE(std::isfinite(calc.Calc(formula))) << formula.size();
+      EXPECT_EQ(std::count(calc.frontend.messages.begin(), calc.frontend.messages.end(), overflow), 1)
+          << formula.size();
+    }
+    std::u32string deep = std::u32string(500, U'(') + U"1+2" + std::u32string(500, U')');
+    EXPECT_DOUBLE_EQ(calc.Calc(deep), 3);
+    EXPECT_TRUE(calc.frontend.messages.empty());
+  });
 }

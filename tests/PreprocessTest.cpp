@@ -1,9 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "RecordingFrontend.h"
+#include "SmallStack.h"
 
 using namespace orvel;
 using orvel::testing::Calculator;
+
+namespace {
+
+std::u32string Repeat(std::u32string_view piece, int times) {
+  std::u32string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// `name`(`name`(...`inner`...)) with `depth` calls.
+std::u32string Nested(std::u32string_view name, int depth, std::u32string_view inner) {
+  return Repeat(std::u32string(name) + U"(", depth) + std::u32string(inner) + std::u32string(depth, U')');
+}
+
+}  // namespace
 
 TEST(Preprocess, NormalisesAndDropsBlanksAndCommas) {
   Calculator calc;
@@ -100,6 +119,58 @@ TEST(Preprocess, RepeatedParametersTakeTheFirstPositionAndHugeBodiesStayBounded)
   std::u32string formula = U"G(1)";
   for (int i = 0; i < 20000; ++i) formula += U"+G(1)";
   std::u32string expanded = ExpandUserFunctions(calc.state, calc.frontend, formula);
-  EXPECT_LE(expanded.size(), 1u << 16);
+  EXPECT_LE(expanded.size(), formula.size() + (1u << 16));
   EXPECT_EQ(expanded.substr(0, 6), U"1+1+1+");
+}
+
+// Nesting as deep as a formula of 2,048 tokens can hold expands fully; only
+// runaway nesting stops, and says so. The deepest expansion fits a thread
+// stack of 512 KB.
+TEST(Preprocess, NestedCallsExpandFullyUpToARunawayBound) {
+  orvel::testing::RunOnSmallStack([] {
+    // The calculator itself, half a megabyte of tables, lives on the heap.
+    auto owned = std::make_unique<Calculator>();
+    Calculator& calc = *owned;
+    StoreUserFunction(calc.state, calc.frontend, U"F(X)=X+1");
+    StoreUserFunction(calc.state, calc.frontend, U"G(X)=X");
+    EXPECT_DOUBLE_EQ(calc.Calc(Nested(U"F", 300, U"0")), 300);
+    EXPECT_TRUE(calc.frontend.messages.empty());
+    EXPECT_DOUBLE_EQ(calc.Calc(Nested(U"G", 682, U"7")), 7);
+    EXPECT_TRUE(calc.frontend.messages.empty());
+
+    calc.Calc(Nested(U"G", 5000, U"7"));
+    const std::u32string overflow = U"?? 計算式が不正 ?? \r\n計算式が複雑すぎます（スタックあふれ）";
+    EXPECT_EQ(std::count(calc.frontend.messages.begin(), calc.frontend.messages.end(), overflow), 1);
+  });
+}
+
+// The bound on growth leaves a long formula without calls alone: 500 terms
+// of 201 digits are 100,999 characters but only 999 tokens.
+TEST(Preprocess, OnlyTheGrowthOfAnExpansionIsBounded) {
+  Calculator calc;
+  std::u32string term = U"1" + std::u32string(200, U'0');
+  std::u32string formula = term + Repeat(U"+" + term, 499);
+  EXPECT_NEAR(calc.Calc(formula), 5e202, 5e190);
+  EXPECT_TRUE(calc.frontend.messages.empty());
+}
+
+// An input method types "＝", "：" and "；"; they work as "=", ":" and ";",
+// while the " ＝ " of a shown result still marks where the result begins.
+TEST(Preprocess, FullWidthEqualsColonAndSemicolon) {
+  Calculator calc;
+  EXPECT_DOUBLE_EQ(calc.Calc(U"１２：３０"), 12.5);
+  EXPECT_NEAR(calc.Calc(U"ROUND(2.567；1)"), 2.6, 1e-12);
+
+  calc.Submit(U"Ｘ＝３");
+  EXPECT_EQ(calc.frontend.input, U"Ｘ＝３ ＝ 3.");
+  int16_t variables = calc.state.NumericVariables.Count();
+  EXPECT_EQ(calc.state.NumericVariables[variables].name, U"X");
+  EXPECT_EQ(calc.state.NumericVariables[variables].value, 3);
+  calc.Submit(calc.frontend.input);  // Enter on the shown result
+  EXPECT_EQ(calc.frontend.input, U"Ｘ＝３ ＝ 3.");
+  EXPECT_EQ(calc.state.NumericVariables.Count(), variables);
+
+  calc.Submit(U"＄Ａ＝１；２");
+  EXPECT_EQ(calc.state.StringVariables[1].name, U"$A");
+  EXPECT_EQ(calc.state.StringVariables[1].text, U"1;2");
 }

@@ -16,10 +16,13 @@ TEST(RequestFlow, TheRoadOfOneCalculation) {
   EXPECT_EQ(calc.state.History.Count(), 1);
   EXPECT_EQ(calc.state.History[1], U"SIN(30)*2 ＝ 1.");
   EXPECT_EQ(calc.state.SameFunctionHead, U"SIN(");
+  EXPECT_EQ(calc.frontend.inputFocused, 1);
 }
 
 TEST(RequestFlow, EmptyInputAndEscape) {
   Calculator calc;
+  // With a sound table loaded an input is read out, so an empty one could.
+  for (std::u32string& file : calc.state.SoundTable) file = U"w.wav";
   EXPECT_EQ(calc.Submit(U""), InputOutcome::Nothing);
   EXPECT_TRUE(calc.frontend.played.empty());
   calc.frontend.input = U"1+2";
@@ -29,6 +32,7 @@ TEST(RequestFlow, EmptyInputAndEscape) {
   // Blanks only are not empty: trimmed to the empty formula, which is 0.
   calc.Submit(U"   ");
   EXPECT_EQ(calc.state.History[1], U" ＝ 0.");
+  EXPECT_FALSE(calc.frontend.played.empty());
 }
 
 TEST(RequestFlow, RecalculatingAShownResult) {
@@ -112,4 +116,24 @@ TEST(RequestFlow, NegativeResultsAreRedAndFullWidthWhenAsked) {
   calc.Submit(U"-12.5");
   EXPECT_TRUE(calc.frontend.inputNegative);
   EXPECT_EQ(calc.state.ResultText, U"－１２．５");
+  calc.Submit(U"0");
+  EXPECT_FALSE(calc.frontend.inputNegative);
+  // Only "2" means full width.
+  for (char32_t width : {U'1', U'0', U'3', U' '}) {
+    calc.state.ResultWidth = width;
+    calc.Submit(U"-12.5");
+    EXPECT_EQ(calc.state.ResultText, U"-12.5") << static_cast<int>(width);
+  }
+}
+
+// Every input, whatever it turns out to be, gives the focus back to the box.
+TEST(RequestFlow, EveryInputEndsWithTheFocusOnTheBox) {
+  Calculator calc;
+  const std::pair<int, std::u32string_view> inputs[] = {{1, U"1+2"}, {1, U"$A=1"}, {2, U"SIN(0"}, {3, U"F(X)=X"}};
+  int focused = 0;
+  for (const auto& [mode, text] : inputs) {
+    calc.state.CalcMode = static_cast<int16_t>(mode);
+    calc.Submit(text);
+    EXPECT_EQ(calc.frontend.inputFocused, ++focused) << ToUtf8(text);
+  }
 }

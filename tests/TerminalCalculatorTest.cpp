@@ -1,48 +1,16 @@
 // The terminal front end, run as the built program.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-namespace {
+#include "ProgramRun.h"
 
-struct ProgramRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs the program from a directory without data files, so that it must find
-// its catalogue by itself, with the settings file `settings` (none by default,
-// so that the user's own settings never reach the tests).
-ProgramRun Orvel(const std::string& arguments, const std::string& input = "",
-                 const std::string& settings = "/nonexistent/ORVEL.INI") {
-  auto dir = std::filesystem::temp_directory_path() / ("orvel-cli-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "in") << input;
-  std::string command = "cd '" + dir.string() + "' && ORVEL_INI='" + settings + "' '" ORVEL_BINARY "' " +
-                        arguments + " <in >out 2>err";
-  ProgramRun run;
-  int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = Slurp(dir / "out");
-  run.err = Slurp(dir / "err");
-  std::filesystem::remove_all(dir);
-  return run;
-}
-
-}  // namespace
+using orvel::testing::Orvel;
+using orvel::testing::ProgramRun;
+using orvel::testing::Slurp;
 
 TEST(TerminalCalculator, FormulasInOneState) {
   ProgramRun run = Orvel("--deg -e 'SIN(30)*2' -e 'X=1234.5' -e 'X*2' -e '' -e '$A=7' -e '$A*2' -e '$A'");

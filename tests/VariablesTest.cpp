@@ -24,11 +24,11 @@ TEST(Variables, PanelRowsNewestFirst) {
   Calculator calc;
   calc.Submit(U"X=5");
   calc.Submit(U"Y=X*2");
-  std::vector<std::u32string> rows;
-  for (int slot = calc.state.NumericVariables.Count(); slot >= 1; --slot)
-    rows.push_back(NumericVariableRow(calc.state.NumericVariables[slot]));
-  EXPECT_EQ(rows, (std::vector<std::u32string>{U"Y= 10", U"X= 5", U"PI= 3.14159265358979",
-                                               U"EN= 2.71828182845905"}));
+  calc.Submit(U"$A=1+2");
+  calc.Submit(U"$B=x");
+  EXPECT_EQ(NumericVariableRows(calc.state), (std::vector<std::u32string>{U"Y= 10", U"X= 5", U"PI= 3.14159265358979",
+                                                                          U"EN= 2.71828182845905"}));
+  EXPECT_EQ(StringVariableRows(calc.state), (std::vector<std::u32string>{U"$B=x", U"$A=1+2"}));
   EXPECT_EQ(NumericVariableRow({U"X", 0.5}), U"X= .5");
   EXPECT_EQ(StringVariableRow({U"$A", U"1+2"}), U"$A=1+2");
 }

@@ -5,7 +5,8 @@ Each source is UTF-8, one entry per line:  *,<group>,<template>,<description>
 groups.csv holds the ten group lines:       G,<number>,<name>,
 Lines starting with "'" are comments. The output is sorted the way the
 loader demands (strictly ascending, letters compared without case, other
-characters by code point) and written in CP932 with CR LF.
+characters by code point) and written in CP932 with CR LF, to
+data/ORVEL.CSV or to the file named as the one argument.
 """
 import pathlib
 import sys
@@ -20,6 +21,7 @@ def fold(text):
 
 
 def main():
+    target = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else TARGET
     groups, entries = [], []
     for path in sorted(SOURCES.glob("*.csv")):
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
@@ -40,8 +42,8 @@ def main():
             sys.exit(f"two entries with the template {a[1]}")
     lines = ["' ORVEL function catalogue: marker, group, template, description"]
     lines += groups + [e[2] for e in entries]
-    TARGET.write_bytes(("\r\n".join(lines) + "\r\n").encode("cp932"))
-    print(f"{TARGET}: {len(entries)} entries, {len(groups)} group lines")
+    target.write_bytes(("\r\n".join(lines) + "\r\n").encode("cp932"))
+    print(f"{target}: {len(entries)} entries, {len(groups)} group lines")
 
 
 if __name__ == "__main__":
