@@ -50,7 +50,7 @@ enum class Speak { Off, Play, List };
 
 // Messages to standard error, one line each; the panels have nothing to show
 // on a terminal. The voice plays each wave file, or only notes its name.
-class TerminalFrontend : public Frontend {
+class TerminalFrontend : public NullFrontend {
  public:
   TerminalFrontend(std::FILE* err, Speak speak) : err_(err), speak_(speak) {}
 

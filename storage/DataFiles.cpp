@@ -251,14 +251,6 @@ void SetDefaultDataFileNames(CalculatorState& state) {
   }
 }
 
-void LeaveTopmostForDialog(const CalculatorState& state, Frontend& frontend) {
-  if (state.WindowPosition == U"TOP") frontend.SetTopmost(false);
-}
-
-void RestoreTopmostAfterDialog(const CalculatorState& state, Frontend& frontend) {
-  if (state.WindowPosition == U"TOP") frontend.SetTopmost(true);
-}
-
 bool DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32string_view verb, int kind) {
   const bool reading = verb == U"READ";
   if (!reading && verb != U"WRITE") return false;
@@ -272,12 +264,13 @@ bool DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32strin
   std::u32string fileName = LastFileOf(state, family);
   if (state.QuietFlag == 0) {
     LeaveTopmostForDialog(state, frontend);
-    std::optional<std::u32string> chosen = frontend.ChooseFile(kind, verbWord, fileName);
+    std::optional<std::u32string> chosen = frontend.ChooseFile(static_cast<DataKind>(kind), verbWord, fileName);
     RestoreTopmostAfterDialog(state, frontend);
     fileName = chosen ? std::move(*chosen) : std::u32string();
   }
-  if (fileName.empty()) return true;
-  return reading ? ReadDataFile(state, frontend, fileName) : WriteDataFile(state, frontend, fileName);
+  if (fileName.empty()) return false;
+  if (reading) return ReadDataFile(state, frontend, fileName);
+  return WriteDataFile(state, frontend, fileName);
 }
 
 bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName) {
@@ -399,66 +392,6 @@ bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vi
     frontend.ShowMessage(message);
   }
   return true;
-}
-
-void PressDataFileButton(CalculatorState& state, Frontend& frontend, int index) {
-  switch (index) {
-    case 0:
-      DataFileOperation(state, frontend, U"READ", state.CalcMode);
-      if (state.CalcMode == 3) ShowUserFunctions(state, frontend, FunctionPanel::List2);
-      else ShowHistory(state, frontend);
-      break;
-    case 1:
-      DataFileOperation(state, frontend, U"WRITE", state.CalcMode);
-      break;
-    case 2:
-      DataFileOperation(state, frontend, U"READ", kVariableKind);
-      ShowNumericVariables(state, frontend);
-      ShowStringVariables(state, frontend);
-      break;
-    case 3:
-      DataFileOperation(state, frontend, U"WRITE", kVariableKind);
-      break;
-    default:
-      return;
-  }
-  frontend.FocusInput();
-}
-
-std::array<bool, 3> ReadSaveAndExitChecks(const SettingsFile& settings) {
-  static constexpr std::array<std::u32string_view, 3> kKeys = {U"WRITEDT1", U"WRITEDT2", U"WRITEDT3"};
-  std::array<bool, 3> checks{};
-  for (size_t i = 0; i < kKeys.size(); ++i)
-    checks[i] = NumberValueOfText(settings.Read(U"PARAMATER", kKeys[i], U"1", 1)) == 1.0;
-  return checks;
-}
-
-bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
-                   const std::array<bool, 3>& checks) {
-  static constexpr std::array<std::u32string_view, 3> kKeys = {U"WRITEDT1", U"WRITEDT2", U"WRITEDT3"};
-  static constexpr std::array<int, 3> kKinds = {kExpressionKind, kFunctionKind, kVariableKind};
-  state.QuietFlag = 1;
-  bool saved = true;
-  for (size_t i = 0; i < checks.size(); ++i)
-    if (checks[i] && !DataFileOperation(state, frontend, U"WRITE", kKinds[i])) saved = false;
-  // A file that could not be written (its message has been shown) calls the
-  // exit off as Cancel does, so the user's work is not lost with the window.
-  state.QuietFlag = saved ? 0 : 9;
-  for (size_t i = 0; i < checks.size(); ++i)
-    settings.Write(U"PARAMATER", kKeys[i], checks[i] ? U"1" : U"0");
-  settings.Write(U"SOUND", U"SOUND_SW", state.VoiceMode);
-  return saved;
-}
-
-void SaveAndExitCancel(CalculatorState& state) { state.QuietFlag = 9; }
-
-bool ExitMainWindow(CalculatorState& state, Frontend& frontend, const std::function<void()>& showDialog) {
-  LeaveTopmostForDialog(state, frontend);
-  showDialog();
-  RestoreTopmostAfterDialog(state, frontend);
-  if (state.QuietFlag == 0) return true;
-  state.QuietFlag = 0;
-  return false;
 }
 
 bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes, std::error_code& error) {

@@ -145,25 +145,6 @@ void SpeakDigitGroups(std::string_view digits, SoundEntries& entries) {
   }
 }
 
-struct VoiceSetting {
-  std::u32string_view mode;
-  uint32_t colour;            // &H00BBGGRR
-  std::u32string_view next;   // what the voice button makes of it
-};
-// Any other setting is shown black and becomes "ON1".
-constexpr std::array<VoiceSetting, 2> kVoiceSettings{{
-    {U"ON1", 0x00C0FFFF, U"ON2"},  // light yellow
-    {U"ON2", 0x00C0FFC0, U"OFF"},  // light green
-}};
-constexpr uint32_t kVoiceOffColour = 0x00000000;
-constexpr std::u32string_view kFirstVoiceMode = U"ON1";
-
-const VoiceSetting* FindVoiceSetting(std::u32string_view mode) {
-  for (const VoiceSetting& setting : kVoiceSettings)
-    if (setting.mode == mode) return &setting;
-  return nullptr;
-}
-
 }  // namespace
 
 void SpeakFourDigits(int16_t n, SoundEntries& entries) {
@@ -228,23 +209,6 @@ void ReadOutResult(CalculatorState& state, Frontend& frontend, std::u32string_vi
     std::u32string file = ResolveSoundFile(state, state.SoundTable[static_cast<size_t>(entry)]);
     if (!file.empty()) frontend.PlaySound(file);
   }
-}
-
-uint32_t VoiceIndicatorColour(std::u32string_view voiceMode) {
-  const VoiceSetting* setting = FindVoiceSetting(voiceMode);
-  return setting ? setting->colour : kVoiceOffColour;
-}
-
-void ShowVoiceIndicator(const CalculatorState& state, Frontend& frontend) {
-  frontend.ShowVoiceIndicator(VoiceIndicatorColour(state.VoiceMode));
-}
-
-void CycleVoiceMode(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
-  const VoiceSetting* setting = FindVoiceSetting(state.VoiceMode);
-  state.VoiceMode = setting ? setting->next : kFirstVoiceMode;
-  ShowVoiceIndicator(state, frontend);
-  settings.Write(U"SOUND", U"SOUND_SW", state.VoiceMode);
-  frontend.FocusInput();
 }
 
 }  // namespace orvel

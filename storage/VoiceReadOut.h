@@ -35,13 +35,4 @@ void SpeakFourDigits(int16_t n, SoundEntries& entries);
 // end are not part of the name, as where the table files are written.
 std::u32string ResolveSoundFile(const CalculatorState& state, std::u32string_view entry);
 
-// The colour of the voice indicator for the voice setting (&H00BBGGRR), and
-// showing it through the front end.
-uint32_t VoiceIndicatorColour(std::u32string_view voiceMode);
-void ShowVoiceIndicator(const CalculatorState& state, Frontend& frontend);
-
-// The voice button: "ON1" -> "ON2" -> "OFF" -> "ON1", the indicator, and the
-// SOUND_SW key written at once.
-void CycleVoiceMode(CalculatorState& state, Frontend& frontend, const SettingsFile& settings);
-
 }  // namespace orvel

@@ -21,6 +21,7 @@
 #include "storage/SoundTable.h"
 #include "storage/VoiceReadOut.h"
 #include "storage/WavePlayer.h"
+#include "ui/Commands.h"
 
 namespace orvel {
 namespace {
@@ -314,7 +315,10 @@ TEST(VoiceReadOut, EveryInputIsFollowedByAReadOutEvenADefinition) {
 
 class IndicatorFrontend : public RecordingFrontend {
  public:
-  void ShowVoiceIndicator(uint32_t colour) override { colours.push_back(colour); }
+  void ShowLook(Control control, const Look& look) override {
+    if (control == Control::Label1 && look.background) colours.push_back(*look.background);
+    RecordingFrontend::ShowLook(control, look);
+  }
   std::vector<uint32_t> colours;
 };
 
