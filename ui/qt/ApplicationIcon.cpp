@@ -13,12 +13,12 @@ namespace {
 
 constexpr int kPaintedSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
-QColor PaintOf(const QXmlStreamAttributes& attributes, QStringView name) {
+QColor PaintOf(const QXmlStreamAttributes& attributes, const QString& name) {
   QString value = attributes.value(name).toString();
   return value.isEmpty() || value == QStringLiteral("none") ? QColor(Qt::transparent) : QColor(value);
 }
 
-double NumberOf(const QXmlStreamAttributes& attributes, QStringView name) {
+double NumberOf(const QXmlStreamAttributes& attributes, const QString& name) {
   return attributes.value(name).toDouble();
 }
 
