@@ -5,22 +5,8 @@
 # Every wait is xdotool's own wait for a condition, bounded by timeout.
 set -euo pipefail
 orvel="$1"
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-export ORVEL_INI="$work/ORVEL.INI" XDG_RUNTIME_DIR="$work"
-# Voice off, so nothing waits for a sound server.
-printf '[SOUND]\r\nSOUND_SW=OFF\r\n' >"$ORVEL_INI"
-
-"$orvel" </dev/null &
-pid=$!
-window="$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n1)"
-xdotool windowfocus --sync "$window"
+. "$(dirname "$0")/../../scripts/start_window.sh"
+start_window "$orvel"
 xdotool type --delay 10 "1+2*3"
 xdotool key Return
 timeout 30 xdotool search --sync --name '^（答 7\. \)' >/dev/null

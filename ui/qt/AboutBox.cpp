@@ -4,10 +4,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/Layout.h"
 #include "ui/qt/ApplicationIcon.h"
+#include "ui/qt/ControlWidgets.h"
 #include "ui/qt/DialogPlacement.h"
 #include "ui/qt/QtText.h"
-#include "ui/qt/Twips.h"
 
 namespace orvel::qt {
 
@@ -39,7 +40,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("      ORVEL Version 情報"));
   RemoveSystemMenuItems(this);
-  setFixedSize(PixelsFromTwips(kBoxWidth), PixelsFromTwips(kBoxHeight));
+  setFixedSize(TwipsToPixels(kBoxWidth), TwipsToPixels(kBoxHeight));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ColorFromBgr(kBackground));
   setPalette(palette);
@@ -56,24 +57,24 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     QPalette text = label->palette();
     text.setColor(QPalette::WindowText, ColorFromBgr(spec.colour));
     label->setPalette(text);
-    label->setGeometry(PixelRectFromTwips(kLabelLeft, spec.top, kLabelWidth, spec.height));
+    label->setGeometry(PixelRectOf({kLabelLeft, spec.top, kLabelWidth, spec.height}));
   }
 
   auto* line = new QFrame(this);
   line->setObjectName(QStringLiteral("lin_HorizontalLine1"));
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  line->setGeometry(PixelRectFromTwips(kLabelLeft, 1440, kLabelWidth, 30));
+  line->setGeometry(PixelRectOf({kLabelLeft, 1440, kLabelWidth, 30}));
 
   auto* icon = new QLabel(this);
   icon->setObjectName(QStringLiteral("Pic_ApplicationIcon"));
-  icon->setGeometry(PixelRectFromTwips(240, 1620, 720, 720));
+  icon->setGeometry(PixelRectOf({240, 1620, 720, 720}));
   icon->setPixmap(ApplicationIcon().pixmap(icon->size()));
 
   auto* ok = new QPushButton(QStringLiteral("了解"), this);
   ok->setObjectName(QStringLiteral("Cmd_OK"));
   ok->setDefault(true);
-  ok->setGeometry(PixelRectFromTwips(4560, 1860, 1320, 450));
+  ok->setGeometry(PixelRectOf({4560, 1860, 1320, 450}));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

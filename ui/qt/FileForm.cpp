@@ -9,9 +9,10 @@
 #include <QStorageInfo>
 #include <QStyle>
 
+#include "ui/Layout.h"
+#include "ui/qt/ControlWidgets.h"
 #include "ui/qt/DialogPlacement.h"
 #include "ui/qt/QtText.h"
-#include "ui/qt/Twips.h"
 
 namespace orvel::qt {
 
@@ -21,16 +22,16 @@ namespace {
 // the folders and drives in the middle, the buttons on the right.
 struct Placed {
   const char* name;
-  int left, top, width, height;
+  TwipRect rect;
 };
 constexpr int kFormWidth = 6000, kFormHeight = 3000;
 constexpr Placed kLayout[] = {
-    {"lblFileName", 120, 90, 2300, 240},     {"txtFileName", 120, 330, 2300, 300},
-    {"filFiles", 120, 690, 2300, 1380},      {"Label1", 120, 2130, 2300, 240},
-    {"cboFiletype", 120, 2370, 2300, 330},   {"lblDirectories", 2520, 90, 2220, 240},
-    {"lblCurrentDir", 2520, 330, 2220, 300}, {"dirDirs", 2520, 690, 2220, 1380},
-    {"lblDrives", 2520, 2130, 2220, 240},    {"drvDrives", 2520, 2370, 2220, 330},
-    {"cmdOk", 4860, 330, 1020, 360},         {"cmdCancel", 4860, 780, 1020, 360},
+    {"lblFileName", {120, 90, 2300, 240}},     {"txtFileName", {120, 330, 2300, 300}},
+    {"filFiles", {120, 690, 2300, 1380}},      {"Label1", {120, 2130, 2300, 240}},
+    {"cboFiletype", {120, 2370, 2300, 330}},   {"lblDirectories", {2520, 90, 2220, 240}},
+    {"lblCurrentDir", {2520, 330, 2220, 300}}, {"dirDirs", {2520, 690, 2220, 1380}},
+    {"lblDrives", {2520, 2130, 2220, 240}},    {"drvDrives", {2520, 2370, 2220, 330}},
+    {"cmdOk", {4860, 330, 1020, 360}},         {"cmdCancel", {4860, 780, 1020, 360}},
 };
 
 std::filesystem::path PathOf(const QString& text) { return std::filesystem::path(text.toStdString()); }
@@ -51,7 +52,7 @@ FileForm::FileForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FileForm"));
   setWindowTitle(QStringLiteral("ファイル入出力"));
   RemoveSystemMenuItems(this);
-  setFixedSize(PixelsFromTwips(kFormWidth), PixelsFromTwips(kFormHeight));
+  setFixedSize(TwipsToPixels(kFormWidth), TwipsToPixels(kFormHeight));
   BuildControls();
   drives_ = DriveList(PathOf(QDir::homePath()), MountedVolumes());
   for (const Drive& drive : drives_) drvDrives_->addItem(ToQString(drive.label));
@@ -83,9 +84,8 @@ void FileForm::BuildControls() {
   QWidget* widgets[] = {lblFileName, txtFileName_, filFiles_, label1, cboFiletype_, lblDirectories,
                         lblCurrentDir_, dirDirs_, lblDrives, drvDrives_, cmdOk_, cmdCancel_};
   for (size_t i = 0; i < std::size(kLayout); ++i) {
-    const Placed& p = kLayout[i];
-    widgets[i]->setObjectName(QString::fromLatin1(p.name));
-    widgets[i]->setGeometry(PixelRectFromTwips(p.left, p.top, p.width, p.height));
+    widgets[i]->setObjectName(QString::fromLatin1(kLayout[i].name));
+    widgets[i]->setGeometry(PixelRectOf(kLayout[i].rect));
   }
 
   connect(cboFiletype_, &QComboBox::activated, this, [this](int item) { ChooseType(item); });

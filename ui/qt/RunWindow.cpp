@@ -8,7 +8,7 @@
 #include <csignal>
 #include <memory>
 
-#include "storage/StartProgram.h"
+#include "ui/StartProgram.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/MainWindow.h"
 

@@ -1,9 +1,12 @@
-// The save-and-exit dialog Form1: three boxes for the three data files, OK
-// and Cancel. Esc and the dialog's frame leave it as Cancel does.
+// The save-and-exit dialog Form1, built from its table: three boxes for the
+// three data files, OK and Cancel. Esc and the dialog's frame leave it as
+// "closed", which the exit flow takes as Cancel.
 #pragma once
 
 #include <QDialog>
 #include <array>
+
+#include "engine/Frontend.h"
 
 class QCheckBox;
 
@@ -11,8 +14,11 @@ namespace orvel::qt {
 
 class SaveAndExitDialog : public QDialog {
  public:
-  SaveAndExitDialog(const std::array<bool, 3>& ticks, QWidget* parent);
-  std::array<bool, 3> Ticks() const;
+  SaveAndExitDialog(const SaveChecks& ticked, QWidget* parent);
+
+  // Shows the dialog modally and tells how it was left.
+  SaveAndExitAnswer Ask();
+  SaveChecks Ticks() const;
 
  private:
   std::array<QCheckBox*, 3> boxes_{};
