@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMessageBox>
@@ -13,12 +12,18 @@
 #include <algorithm>
 
 #include "engine/Text.h"
+#include "storage/DataFiles.h"
 #include "storage/WavePlayer.h"
 #include "ui/Commands.h"
 #include "ui/ControlTable.h"
+#include "ui/HelpAndAbout.h"
 #include "ui/Keyboard.h"
+#include "ui/qt/AboutBox.h"
 #include "ui/qt/Accelerators.h"
+#include "ui/qt/ApplicationIcon.h"
 #include "ui/qt/ControlWidgets.h"
+#include "ui/qt/FileForm.h"
+#include "ui/qt/HelpWindow.h"
 #include "ui/qt/InputBox.h"
 #include "ui/qt/PanelModel.h"
 #include "ui/qt/QtText.h"
@@ -70,6 +75,7 @@ MainWindow::MainWindow(CalculatorState& state, const SettingsFile& settings)
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ColorFromBgr(kMainWindow.background));
   setPalette(palette);
+  setWindowIcon(ApplicationIcon());
   BuildControls();
   BuildKeyboard();
   setGeometry(TwipsToPixels(kMainWindow.left), TwipsToPixels(kMainWindow.top), TwipsToPixels(kMainWindow.clientWidth),
@@ -182,7 +188,13 @@ void MainWindow::Press(Control control) {
     case Control::Cmd4_2: return ClearVariablePanel(state_, *this);
     case Control::CmD11: return ClickFunctionLabel(state_, *this);
     case Control::Cmd13: return ClickVariableLabel(state_, *this);
-    default: return;  // Help and About come with their dialogs
+    case Control::Cmd17: return PressHelpButton(state_, *this, [this](std::u32string_view start) { ShowHelp(start); });
+    case Control::Cmd6:
+      return PressVersionButton(state_, *this, [this] {
+        AboutBox box(this);
+        box.exec();
+      });
+    default: return;
   }
 }
 
@@ -270,15 +282,26 @@ bool MainWindow::AskYesNo(std::u32string_view question) {
          QMessageBox::Yes;
 }
 
-// A plain file dialog until the calculator's own one is built.
-std::optional<std::u32string> MainWindow::ChooseFile(DataKind, std::u32string_view verb,
+// The calculator's own file dialog, made at its first use and kept hidden
+// between uses, so it opens again in the folder it was left in.
+std::optional<std::u32string> MainWindow::ChooseFile(DataKind kind, std::u32string_view verb,
                                                      std::u32string_view proposedName) {
-  const bool reading = verb == U"読み込み";
-  QString name = reading ? QFileDialog::getOpenFileName(this, ToQString(verb), ToQString(proposedName))
-                         : QFileDialog::getSaveFileName(this, ToQString(verb), ToQString(proposedName), QString(),
-                                                        nullptr, QFileDialog::DontConfirmOverwrite);
-  if (name.isEmpty()) return std::nullopt;
-  return FromQString(name);
+  if (!fileForm_) {
+    fileForm_ = new FileForm(this);
+    fileForm_->showMessage = [this](std::u32string_view text) { ShowMessage(text); };
+  }
+  const int family = static_cast<int>(kind);
+  return fileForm_->Choose(DataFileTypeName(family), DataFileExtension(family), verb, proposedName);
+}
+
+// The help window stays open beside the calculator; a press of Help brings
+// it to the front at its contents.
+void MainWindow::ShowHelp(std::u32string_view startDirectory) {
+  if (!helpWindow_) helpWindow_ = new HelpWindow(state_.Catalogue, this);
+  helpWindow_->ShowContents(startDirectory);
+  helpWindow_->show();
+  helpWindow_->raise();
+  helpWindow_->activateWindow();
 }
 
 SaveAndExitAnswer MainWindow::AskSaveAndExit(const SaveChecks& ticked) {

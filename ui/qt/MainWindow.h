@@ -18,6 +18,8 @@ class QPushButton;
 
 namespace orvel::qt {
 
+class FileForm;
+class HelpWindow;
 class InputBox;
 class PanelModel;
 
@@ -70,6 +72,7 @@ class MainWindow : public QWidget, public Frontend {
   std::vector<std::u32string> SelectedRows(Panel panel) const;
   std::u32string BoxText() const;
   void EndProgram();
+  void ShowHelp(std::u32string_view startDirectory);
   void LayOut();
 
   CalculatorState& state_;
@@ -81,6 +84,8 @@ class MainWindow : public QWidget, public Frontend {
   std::array<PanelModel*, kPanelCount> models_{};
   std::array<QPushButton*, kKeyCount> keys_{};
   QButtonGroup* keyGroup_ = nullptr;
+  FileForm* fileForm_ = nullptr;
+  HelpWindow* helpWindow_ = nullptr;
   bool writingInput_ = false;
   bool ending_ = false;
   bool repaintBeforeSound_ = false;
