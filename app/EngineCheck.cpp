@@ -2,13 +2,14 @@
 // storage again, this program no longer links. It also runs one calculation
 // through the whole request flow and fails when the answer is wrong.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/Engine.h"
 
 namespace {
 
-class CountingFrontend : public orvel::Frontend {
+class CountingFrontend : public orvel::NullFrontend {
  public:
   void ShowMessage(std::u32string_view) override { ++messages; }
   void SetInputText(std::u32string_view text) override { input.assign(text); }
@@ -19,7 +20,9 @@ class CountingFrontend : public orvel::Frontend {
 }  // namespace
 
 int main() {
-  orvel::CalculatorState state;
+  // The state is large: on the heap, as every front end keeps it.
+  auto owned = std::make_unique<orvel::CalculatorState>();
+  orvel::CalculatorState& state = *owned;
   CountingFrontend frontend;
   orvel::DispatchInput(state, frontend, U"X=2*(3+4)^2-PI*0");
   bool right = state.LastResult == 98 && state.NumericVariables[3].value == 98 &&

@@ -1,8 +1,47 @@
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "FrontEndChoice.h"
 #include "cli/TerminalCalculator.h"
 #include "storage/DataHome.h"
+
+namespace {
+
+orvel::StandardInput KindOfStandardInput() {
+  struct stat info {};
+  if (fstat(STDIN_FILENO, &info) != 0) return orvel::StandardInput::Other;
+  if (S_ISFIFO(info.st_mode) || S_ISREG(info.st_mode)) return orvel::StandardInput::PipeOrFile;
+  return isatty(STDIN_FILENO) ? orvel::StandardInput::Terminal : orvel::StandardInput::Other;
+}
+
+// The window lives in its own module, so that a terminal start never pays
+// for loading Qt: beside the program in the build, in <prefix>/lib/orvel
+// when installed.
+using RunWindow = int (*)(int, char**);
+RunWindow LoadWindow() {
+  char self[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return nullptr;
+  std::string folder(self, static_cast<size_t>(length));
+  folder.erase(folder.rfind('/') + 1);
+  std::string module = folder + "liborvel_window.so";
+  struct stat info {};
+  if (stat(module.c_str(), &info) != 0) module = folder + "../lib/orvel/liborvel_window.so";
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    std::fprintf(stderr, "orvel: ウィンドウを開けません (%s)\n", dlerror());
+    return nullptr;
+  }
+  return reinterpret_cast<RunWindow>(dlsym(handle, "OrvelRunWindow"));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The desktop entry asks for the data folder before anything reads a file.
@@ -11,5 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvel: %s\n", reason.c_str());
     return 1;
   }
+  if (orvel::ChooseWindow(argc, KindOfStandardInput(), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")))
+    if (RunWindow run = LoadWindow()) return run(argc, argv);
   return orvel::RunTerminalCalculator(argc, argv);
 }

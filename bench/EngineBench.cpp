@@ -18,7 +18,7 @@ namespace {
 
 using namespace orvel;
 
-class QuietFrontend : public Frontend {
+class QuietFrontend : public NullFrontend {
  public:
   void ShowMessage(std::u32string_view) override { ++messages; }
   void SetInputText(std::u32string_view) override {}

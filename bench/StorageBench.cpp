@@ -13,14 +13,14 @@
 
 #include "engine/Text.h"
 #include "storage/DataFiles.h"
-#include "storage/StartProgram.h"
+#include "ui/StartProgram.h"
 
 namespace {
 
 using namespace orvel;
 namespace fs = std::filesystem;
 
-class SilentFrontend : public Frontend {
+class SilentFrontend : public NullFrontend {
  public:
   void ShowMessage(std::u32string_view) override {}
   void SetInputText(std::u32string_view) override {}

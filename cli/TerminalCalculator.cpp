@@ -78,7 +78,7 @@ enum class Speak { Off, Play, List };
 // came from; the panels have nothing to show on a terminal. Standard output
 // is flushed first, so that both streams sent to one place keep their order.
 // The voice plays each wave file, or only notes its name.
-class TerminalFrontend : public Frontend {
+class TerminalFrontend : public NullFrontend {
  public:
   TerminalFrontend(std::FILE* out, std::FILE* err, Speak speak) : out_(out), err_(err), speak_(speak) {}
 

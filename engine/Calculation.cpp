@@ -3,9 +3,11 @@
 // the result line written into the input box and the caption.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/CharacterWidth.h"
 #include "engine/Engine.h"
+#include "engine/PanelRows.h"
 #include "engine/ResultFormat.h"
 #include "engine/Text.h"
 
@@ -61,7 +63,7 @@ InputOutcome RunCalculation(CalculatorState& state, Frontend& frontend, std::u32
 
   std::u32string copy = formula;
   if (ApplyStringVariables(state, frontend, copy) != 0) {
-    frontend.SetInputText(copy);
+    ShowInputText(state, frontend, copy);
     return InputOutcome::StringStatement;
   }
   state.ExpandedText = ExpandUserFunctions(state, frontend, copy);
@@ -84,9 +86,21 @@ InputOutcome RunCalculation(CalculatorState& state, Frontend& frontend, std::u32
 void PressEscape(CalculatorState& state, Frontend& frontend) {
   state.TokenCount = 0;
   state.AssignTarget = 0;
-  state.InputMirror.clear();
-  state.InputCursor = 0;
-  frontend.SetInputText(U"");
+  ShowInputText(state, frontend, U"");
+}
+
+void ShowInputText(CalculatorState& state, Frontend& frontend, std::u32string_view text) {
+  state.InputMirror.assign(text);
+  state.InputCursor = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+  frontend.SetInputText(text);
+}
+
+void LeaveTopmostForDialog(const CalculatorState& state, Frontend& frontend) {
+  if (state.WindowPosition == U"TOP") frontend.SetTopmost(false);
+}
+
+void RestoreTopmostAfterDialog(const CalculatorState& state, Frontend& frontend) {
+  if (state.WindowPosition == U"TOP") frontend.SetTopmost(true);
 }
 
 void AddHistoryEntry(CalculatorState& state, std::u32string_view line) {
@@ -110,21 +124,26 @@ void ClearHistory(CalculatorState& state, Frontend& frontend) {
   ShowHistory(state, frontend);
 }
 
-void ShowHistory(CalculatorState& state, Frontend& frontend) { frontend.ShowHistory(state); }
+void ShowHistory(CalculatorState& state, Frontend& frontend) {
+  const HistoryStore& history = state.History;
+  const int count = history.Count();
+  ShowPanelRows(state, frontend, Panel::List2, count,
+                [&](int i, std::u32string& row) { row = history[count - i]; });
+}
 
 void FormatResult(CalculatorState& state, Frontend& frontend, std::u32string_view expression,
                   double value) {
   BuildResultText(value, state.DisplayMode, state.DigitCount, state.ResultText);
   if (state.ResultWidth == U'2') ToFullWidthInPlace(state.ResultText);
-  frontend.SetInputNegative(value < 0);
+  frontend.SetInputTextColour(value < 0 ? kNegativeInputTextColour : kInputTextColour);
   // The box shows formula, " ＝ " and the result: the same line the history
   // records, so that Enter on it calculates the formula again.
   std::u32string& line = state.ResultLine;
   line.assign(expression);
   line += U" ＝ ";
   line += state.ResultText;
-  frontend.SetInputText(line);
-  frontend.ShowAnswerInCaption(state.ResultText);
+  ShowInputText(state, frontend, line);
+  frontend.SetWindowCaption(BuildWindowCaption(state.ResultText));
 }
 
 std::u32string BuildWindowCaption(std::u32string_view resultText) {

@@ -11,6 +11,7 @@
 
 #include "builtins/BuiltinCall.h"
 #include "engine/Stores.h"
+#include "engine/WindowControls.h"
 
 namespace orvel {
 
@@ -98,6 +99,16 @@ struct CalculatorState {
   std::u32string InputMirror;
   int16_t InputCursor = 0;
 
+  // The panels: which catalogue group List3 shows, whether it shows the user
+  // functions instead, and whether the keys show their alternate captions.
+  int16_t FunctionGroup = 0;
+  bool UserFunctionView = false;
+  bool AlternateKeyCaptions = false;
+
+  // On while a command of the window runs (CommandGuard): a command arriving
+  // meanwhile, from the event loop of a modal question, does nothing.
+  bool CommandRunning = false;
+
   // Display settings.
   char32_t DisplayMode = U'3';
   int16_t DigitCount = 15;
@@ -148,6 +159,9 @@ struct CalculatorState {
   std::u32string ExpandedText;
   std::u32string ResultLine;
   std::u32string LookupKey;
+  // The rows last handed to the front end, per panel; kept so that a refill
+  // reuses their strings instead of allocating new ones.
+  std::array<std::vector<std::u32string>, kPanelCount> PanelRows;
 
   CalculatorState();
 };

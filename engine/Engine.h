@@ -19,6 +19,16 @@ InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32s
 InputOutcome RunCalculation(CalculatorState& state, Frontend& frontend, std::u32string_view text);
 void PressEscape(CalculatorState& state, Frontend& frontend);
 
+// Writes the text into the input box Txt1 and keeps InputMirror equal to it,
+// the insertion point of the on-screen keyboard at its end, as the box's
+// change handler would.
+void ShowInputText(CalculatorState& state, Frontend& frontend, std::u32string_view text);
+
+// Around every modal dialog: with WindowPosition "TOP" the main window stops
+// being topmost while the dialog is open.
+void LeaveTopmostForDialog(const CalculatorState& state, Frontend& frontend);
+void RestoreTopmostAfterDialog(const CalculatorState& state, Frontend& frontend);
+
 // The voice read-out of a result text: the wave files of the sound table,
 // played one after the other through the front end.
 void ReadOutResult(CalculatorState& state, Frontend& frontend, std::u32string_view resultText);
@@ -32,7 +42,12 @@ void ShowHistory(CalculatorState& state, Frontend& frontend);
 // Result text, input box and caption after a calculation.
 void FormatResult(CalculatorState& state, Frontend& frontend, std::u32string_view expression,
                   double value);
+// The whole window caption that shows a result.
 std::u32string BuildWindowCaption(std::u32string_view resultText);
+
+// Text colours of the input box: a negative result is red.
+inline constexpr Colour kInputTextColour = 0x00FFFFFF;
+inline constexpr Colour kNegativeInputTextColour = 0x000000FF;
 
 // Text stages before evaluation.
 int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32string& text);
@@ -69,7 +84,8 @@ void DefineUserFunction(CalculatorState& state, Frontend& frontend, std::u32stri
 int StoreUserFunction(CalculatorState& state, Frontend& frontend, std::u32string_view definition);
 int FindUserFunction(const CalculatorState& state, std::u32string_view name);
 void RemoveUserFunction(CalculatorState& state, std::u32string_view definition);
-void ShowUserFunctions(CalculatorState& state, Frontend& frontend, FunctionPanel panel);
+// Fills List2 or List3 with the user functions, oldest first.
+void ShowUserFunctions(CalculatorState& state, Frontend& frontend, Panel panel);
 
 // A stage's message: its prefix, the line break the stage uses and the detail.
 void ShowStageMessage(Frontend& frontend, std::u32string_view prefix, std::u32string_view lineBreak,

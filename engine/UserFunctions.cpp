@@ -3,6 +3,7 @@
 // stored under its head, replacing an earlier one of the same name. Calls
 // are expanded by the text stages (Preprocess.cpp).
 #include "engine/Engine.h"
+#include "engine/PanelRows.h"
 #include "engine/Text.h"
 
 namespace orvel {
@@ -67,7 +68,7 @@ void DefineUserFunction(CalculatorState& state, Frontend& frontend, std::u32stri
   }
 
   if (!failed) StoreUserFunction(state, frontend, first);
-  ShowUserFunctions(state, frontend, FunctionPanel::List2);
+  ShowUserFunctions(state, frontend, Panel::List2);
 }
 
 int StoreUserFunction(CalculatorState& state, Frontend& frontend, std::u32string_view definition) {
@@ -101,8 +102,10 @@ void RemoveUserFunction(CalculatorState& state, std::u32string_view definition) 
   state.UserFunctions.RemoveAt(FindByHead(state, TrimView(definition)));
 }
 
-void ShowUserFunctions(CalculatorState& state, Frontend& frontend, FunctionPanel panel) {
-  frontend.ShowUserFunctions(state, panel);
+void ShowUserFunctions(CalculatorState& state, Frontend& frontend, Panel panel) {
+  const auto& store = state.UserFunctions;
+  ShowPanelRows(state, frontend, panel, store.Count(),
+                [&](int i, std::u32string& row) { row = store[i + 1]; });
 }
 
 }  // namespace orvel

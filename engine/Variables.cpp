@@ -2,6 +2,7 @@
 // EN and PI seeded and never assigned, and the rows of the variable panel.
 #include "builtins/Arithmetic.h"
 #include "engine/Engine.h"
+#include "engine/PanelRows.h"
 #include "engine/ResultFormat.h"
 #include "engine/Text.h"
 
@@ -65,14 +66,35 @@ void ClearStringVariables(CalculatorState& state, Frontend& frontend) {
   ShowStringVariables(state, frontend);
 }
 
+// The label above the variable panel for each kind of variable.
+constexpr Look kNumericVariablesLook{U"数値変数", 0x00FFFFFF, 0x00008000};
+constexpr Look kStringVariablesLook{U"文字変数", 0x00FFFFFF, 0x00800080};
+
+// Newest variable at the top.
 void ShowNumericVariables(CalculatorState& state, Frontend& frontend) {
   state.StringVariableView = false;
-  frontend.ShowNumericVariables(state);
+  frontend.ShowLook(Control::Lbl4, kNumericVariablesLook);
+  const auto& store = state.NumericVariables;
+  const int count = store.Count();
+  ShowPanelRows(state, frontend, Panel::List4, count, [&](int i, std::u32string& row) {
+    const NumericVariable& variable = store[count - i];
+    row = variable.name;
+    row += U'=';
+    row += GeneralNumberText(variable.value);
+  });
 }
 
 void ShowStringVariables(CalculatorState& state, Frontend& frontend) {
   state.StringVariableView = true;
-  frontend.ShowStringVariables(state);
+  frontend.ShowLook(Control::Lbl4, kStringVariablesLook);
+  const auto& store = state.StringVariables;
+  const int count = store.Count();
+  ShowPanelRows(state, frontend, Panel::List4, count, [&](int i, std::u32string& row) {
+    const StringVariable& variable = store[count - i];
+    row = variable.name;
+    row += U'=';
+    row += variable.text;
+  });
 }
 
 std::u32string NumericVariableRow(const NumericVariable& variable) {

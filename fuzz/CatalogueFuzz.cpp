@@ -8,7 +8,7 @@
 #include "storage/FunctionCatalogue.h"
 
 namespace {
-class NullFrontend : public orvel::Frontend {
+class NullFrontend : public orvel::NullFrontend {
  public:
   void ShowMessage(std::u32string_view) override {}
   void SetInputText(std::u32string_view) override {}

@@ -10,7 +10,7 @@
 
 namespace {
 
-class NullFrontend : public orvel::Frontend {
+class NullFrontend : public orvel::NullFrontend {
  public:
   void ShowMessage(std::u32string_view) override {}
   void SetInputText(std::u32string_view) override {}

@@ -12,7 +12,7 @@
 #include "storage/SoundTable.h"
 
 namespace {
-class NullFrontend : public orvel::Frontend {
+class NullFrontend : public orvel::NullFrontend {
  public:
   void ShowMessage(std::u32string_view) override {}
   void SetInputText(std::u32string_view) override {}

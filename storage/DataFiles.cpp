@@ -358,34 +358,31 @@ void SetDefaultDataFileNames(CalculatorState& state) {
   }
 }
 
-void LeaveTopmostForDialog(const CalculatorState& state, Frontend& frontend) {
-  if (state.WindowPosition == U"TOP") frontend.SetTopmost(false);
-}
-
-void RestoreTopmostAfterDialog(const CalculatorState& state, Frontend& frontend) {
-  if (state.WindowPosition == U"TOP") frontend.SetTopmost(true);
-}
-
-void DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32string_view verb, int kind) {
+bool DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32string_view verb, int kind) {
   const bool reading = verb == U"READ";
-  if (!reading && verb != U"WRITE") return;
+  if (!reading && verb != U"WRITE") return false;
   const std::u32string_view verbWord = reading ? U"読み込み" : U"記録";
   state.CurrentKind = static_cast<int16_t>(kind);
   int family = DataFamilyOfKind(kind);
   if (family < 0) {
     frontend.ShowMessage(kWrongKind);
-    return;
+    return false;
   }
   std::u32string fileName = LastFileOf(state, family);
   if (state.QuietFlag == 0) {
     LeaveTopmostForDialog(state, frontend);
-    std::optional<std::u32string> chosen = frontend.ChooseFile(kind, verbWord, fileName);
+    std::optional<std::u32string> chosen = frontend.ChooseFile(static_cast<DataKind>(kind), verbWord, fileName);
     RestoreTopmostAfterDialog(state, frontend);
     fileName = chosen ? std::move(*chosen) : std::u32string();
   }
-  if (fileName.empty()) return;
-  if (reading) ReadDataFile(state, frontend, fileName);
-  else WriteDataFile(state, frontend, fileName);
+  if (fileName.empty()) return false;
+  if (reading) return ReadDataFile(state, frontend, fileName);
+  return WriteDataFile(state, frontend, fileName);
+}
+
+std::u32string LastDataFileName(const CalculatorState& state, int kind) {
+  int family = DataFamilyOfKind(kind);
+  return family < 0 ? std::u32string() : LastFileOf(state, family);
 }
 
 bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName) {
@@ -589,67 +586,6 @@ bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend,
     }
   }
   return written;
-}
-
-void PressDataFileButton(CalculatorState& state, Frontend& frontend, int index) {
-  switch (index) {
-    case 0:
-      DataFileOperation(state, frontend, U"READ", state.CalcMode);
-      if (state.CalcMode == 3) ShowUserFunctions(state, frontend, FunctionPanel::List2);
-      else ShowHistory(state, frontend);
-      break;
-    case 1:
-      DataFileOperation(state, frontend, U"WRITE", state.CalcMode);
-      break;
-    case 2:
-      DataFileOperation(state, frontend, U"READ", kVariableKind);
-      ShowNumericVariables(state, frontend);
-      ShowStringVariables(state, frontend);
-      break;
-    case 3:
-      DataFileOperation(state, frontend, U"WRITE", kVariableKind);
-      break;
-    default:
-      return;
-  }
-  frontend.FocusInput();
-}
-
-std::array<bool, 3> ReadSaveAndExitChecks(const SettingsFile& settings) {
-  static constexpr std::array<Setting, 3> kChecks = {Setting::WriteExpressions, Setting::WriteFunctions,
-                                                     Setting::WriteVariables};
-  const SettingsFile::Snapshot snapshot = settings.Load();
-  std::array<bool, 3> checks{};
-  for (size_t i = 0; i < kChecks.size(); ++i) checks[i] = NumberValueOfText(snapshot.Read(kChecks[i])) == 1.0;
-  return checks;
-}
-
-void SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
-                   const std::array<bool, 3>& checks) {
-  static constexpr std::array<Setting, 3> kChecks = {Setting::WriteExpressions, Setting::WriteFunctions,
-                                                     Setting::WriteVariables};
-  static constexpr std::array<int, 3> kKinds = {kExpressionKind, kFunctionKind, kVariableKind};
-  // The ticked files go where they came from, all under one lock of their
-  // folders, so that another program's save never mixes with these.
-  std::vector<std::pair<int, std::u32string>> files;
-  for (size_t i = 0; i < checks.size(); ++i)
-    if (checks[i]) files.emplace_back(kKinds[i], LastFileOf(state, DataFamilyOfKind(kKinds[i])));
-  state.QuietFlag = 1;
-  if (!files.empty()) WriteDataFilesTogether(state, frontend, files);
-  state.QuietFlag = 0;
-  for (size_t i = 0; i < checks.size(); ++i) settings.Write(kChecks[i], checks[i] ? U"1" : U"0");
-  settings.Write(Setting::VoiceMode, state.VoiceMode);
-}
-
-void SaveAndExitCancel(CalculatorState& state) { state.QuietFlag = 9; }
-
-bool ExitMainWindow(CalculatorState& state, Frontend& frontend, const std::function<void()>& showDialog) {
-  LeaveTopmostForDialog(state, frontend);
-  showDialog();
-  RestoreTopmostAfterDialog(state, frontend);
-  if (state.QuietFlag == 0) return true;
-  state.QuietFlag = 0;
-  return false;
 }
 
 }  // namespace orvel

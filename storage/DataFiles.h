@@ -1,11 +1,10 @@
 // The three data files (recorded expressions, user functions, variables):
-// reading and writing them, the read and save buttons, the save-and-exit
-// dialog and the exit of the main window.
+// choosing, reading and writing them. The buttons and the save-and-exit
+// dialog that use them are window commands (ui/Commands.h).
 #pragma once
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -39,8 +38,9 @@ void SetDefaultDataFileNames(CalculatorState& state);
 
 // `verb` "READ" or "WRITE". Chooses the file (through the file dialog unless
 // QuietFlag is set, else the family's last name in its last directory) and
-// reads or writes it.
-void DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32string_view verb, int kind);
+// reads or writes it. True when the file was read or written; false when the
+// dialog was cancelled or the operation failed (and was reported).
+bool DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32string_view verb, int kind);
 
 // Read or write the file of the current kind (state.CurrentKind). True when
 // the file was read or written; every failure has been reported (a missing
@@ -49,6 +49,9 @@ void DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32strin
 // it; it says so and fails. A file that was read only in part is kept once
 // as NAME.bak before it is replaced.
 bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName);
+// The file a save of the kind goes to without the file dialog: the family's
+// last file in its last folder, or its default name in the current one.
+std::u32string LastDataFileName(const CalculatorState& state, int kind);
 bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName);
 
 // Quiet reads and saves of several families (kind and file name each) under
@@ -80,28 +83,5 @@ std::string DataFileBytes(const CalculatorState& state, int kind, bool* clean = 
 // The reason a save failed, in the user's words.
 std::u32string WriteFailureReason(std::error_code error);
 
-// The read and save buttons Cmd7(0)..Cmd7(3) of the main window.
-void PressDataFileButton(CalculatorState& state, Frontend& frontend, int index);
-
-// Around every modal dialog: with WindowPosition "TOP" the main window stops
-// being topmost while the dialog is open.
-void LeaveTopmostForDialog(const CalculatorState& state, Frontend& frontend);
-void RestoreTopmostAfterDialog(const CalculatorState& state, Frontend& frontend);
-
-// The save-and-exit dialog: the ticks of its three boxes (expressions,
-// functions, variables) as it opens, from WRITEDT1..WRITEDT3.
-std::array<bool, 3> ReadSaveAndExitChecks(const SettingsFile& settings);
-// OK: writes the ticked files quietly to where they came from, then stores
-// the ticks and the voice setting.
-void SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
-                   const std::array<bool, 3>& checks);
-// Cancel: the main window stays open.
-void SaveAndExitCancel(CalculatorState& state);
-
-// The exit of the main window: shows the save-and-exit dialog through
-// `showDialog` (which calls SaveAndExitOk or SaveAndExitCancel, or neither
-// when the dialog is closed through its frame) and tells whether the program
-// ends. When it does not, QuietFlag is 0 again.
-bool ExitMainWindow(CalculatorState& state, Frontend& frontend, const std::function<void()>& showDialog);
 
 }  // namespace orvel

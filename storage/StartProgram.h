@@ -1,6 +1,6 @@
-// The program's start: settings into the state, the main window shown, the
-// sound table, the three data files and the function catalogue loaded, and
-// the list panels filled.
+// The settings the program's start reads, in one pass over the settings
+// file. The start itself, which also builds the window, is StartProgram in
+// ui/StartProgram.h.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,6 @@
 #include "storage/Settings.h"
 
 namespace orvel {
-
-void StartProgram(CalculatorState& state, Frontend& frontend, const SettingsFile& settings);
 
 // The settings start-up reads, with their defaults and used lengths; KETA is
 // brought into 0..15 and an empty one-character setting gives U'\0'.
@@ -28,8 +26,5 @@ struct StoredSettings {
   std::u32string problem;    // why the file was passed over, for one message
 };
 StoredSettings ReadStoredSettings(const SettingsFile& settings);
-
-// The caption of the digit label Lbl6 for a digit count: "． 15桁".
-std::u32string DigitCountCaption(int digitCount);
 
 }  // namespace orvel

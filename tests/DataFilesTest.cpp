@@ -12,6 +12,7 @@
 #include "TempFolder.h"
 #include "storage/CodePage.h"
 #include "storage/DataFiles.h"
+#include "ui/Commands.h"
 
 #include "engine/Engine.h"
 
@@ -310,16 +311,15 @@ TEST_F(DataFilesTest, ReadAndSaveButtons) {
   PressDataFileButton(*state_, frontend_, 2);
   EXPECT_EQ(state_->StringVariables.Count(), 1);
   EXPECT_TRUE(state_->StringVariableView);  // the panel ends on the string variables
-  EXPECT_EQ(frontend_.numericShown, 1);
-  EXPECT_EQ(frontend_.stringShown, 1);
+  EXPECT_EQ(frontend_.RefillsOf(Panel::List4), 2);
+  EXPECT_EQ(frontend_.RowsOf(Panel::List4), std::vector<std::u32string>{U"$S=s"});
 
   Put("F.DT2", "F(X)=X\r\n");
   state_->CalcMode = 3;
   frontend_.chosenFiles = {U"F.DT2"};
   PressDataFileButton(*state_, frontend_, 0);
   EXPECT_EQ(state_->UserFunctions.Count(), 1);
-  EXPECT_EQ(frontend_.functionsShown, 1);
-  EXPECT_EQ(frontend_.historyShown, 0);
+  EXPECT_EQ(frontend_.RowsOf(Panel::List2), std::vector<std::u32string>{U"F(X)=X"});
   state_->CalcMode = 2;
   PressDataFileButton(*state_, frontend_, 1);  // cancelled
   EXPECT_EQ(frontend_.fileDialogs.back().kind, 2);
@@ -355,19 +355,39 @@ TEST_F(DataFilesTest, SaveAndExitWritesTheTickedFilesWhereTheyCameFrom) {
 
 TEST_F(DataFilesTest, ExitFlow) {
   SettingsFile settings(folder_ / "ORVEL.INI");
-  // Cancel keeps the window open and leaves the flag at 0 for the next try.
-  EXPECT_FALSE(ExitMainWindow(*state_, frontend_, [&] { SaveAndExitCancel(*state_); }));
+  using Button = SaveAndExitAnswer::Button;
+  // Cancel, and closing the dialog through its frame or with Esc, keep the
+  // window open with the flag at 0 for the next try.
+  frontend_.saveAnswers = {{Button::Cancel, {true, true, true}}, {Button::Closed, {true, true, true}}};
+  EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
   EXPECT_EQ(state_->QuietFlag, 0);
-  // Closed through its frame: neither button, the program ends.
-  EXPECT_TRUE(ExitMainWindow(*state_, frontend_, [] {}));
-  EXPECT_TRUE(ExitMainWindow(*state_, frontend_, [&] {
-    SaveAndExitOk(*state_, frontend_, settings, ReadSaveAndExitChecks(settings));
-  }));
+  EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
+  EXPECT_FALSE(fs::exists("ORVEL.DT1"));
+  EXPECT_EQ(frontend_.saveDialogs.back(), (SaveChecks{true, true, true}));
+
+  frontend_.saveAnswers = {{Button::Ok, {true, false, false}}};
+  EXPECT_TRUE(ExitMainWindow(*state_, frontend_, settings));
   EXPECT_TRUE(fs::exists("ORVEL.DT1"));
+  EXPECT_FALSE(fs::exists("ORVEL.DT2"));
   EXPECT_EQ(frontend_.topmost, (std::vector<bool>{false, true, false, true, false, true}));
   state_->WindowPosition = U"FRE";
-  EXPECT_TRUE(ExitMainWindow(*state_, frontend_, [] {}));
+  frontend_.saveAnswers = {{Button::Ok, {false, false, false}}};
+  EXPECT_TRUE(ExitMainWindow(*state_, frontend_, settings));
   EXPECT_EQ(frontend_.topmost.size(), 6u);
+  // The boxes open as they were left.
+  EXPECT_EQ(frontend_.saveDialogs.back(), (SaveChecks{true, false, false}));
+}
+
+TEST_F(DataFilesTest, ExitStaysOpenWhenASaveFails) {
+  SettingsFile settings(folder_ / "ORVEL.INI");
+  fs::create_directory("ORVEL.DT1");  // a folder where the file should go
+  frontend_.saveAnswers = {{SaveAndExitAnswer::Button::Ok, {true, true, true}}};
+  EXPECT_FALSE(PressExitButton(*state_, frontend_, settings));
+  ASSERT_EQ(frontend_.messages.size(), 1u);
+  EXPECT_EQ(frontend_.messages[0].find(U"ファイルに記録できません。"), 0u);
+  EXPECT_TRUE(fs::exists("ORVEL.DT2"));  // the others are written all the same
+  EXPECT_EQ(state_->QuietFlag, 0);
+  EXPECT_EQ(frontend_.inputFocused, 1);
 }
 
 namespace {

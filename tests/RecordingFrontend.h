@@ -1,7 +1,9 @@
 // A front end that keeps every call of the core for assertions.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,67 +18,111 @@ namespace orvel::testing {
 class RecordingFrontend : public Frontend {
  public:
   void ShowMessage(std::u32string_view text) override { messages.emplace_back(text); }
-  void SetInputText(std::u32string_view text) override { input.assign(text); }
-  void SetInputNegative(bool negative) override { inputNegative = negative; }
-  void ShowAnswerInCaption(std::u32string_view text) override { caption = BuildWindowCaption(text); }
-  void ShowHistory(const CalculatorState&) override { ++historyShown; }
-  void ShowUserFunctions(const CalculatorState&, FunctionPanel) override { ++functionsShown; }
-  void ShowNumericVariables(const CalculatorState&) override { ++numericShown; }
-  void ShowStringVariables(const CalculatorState&) override { ++stringShown; }
-  void PlaySound(std::u32string_view file) override { played.emplace_back(file); }
 
-  // The data-file dialogs answer from scripts: the next answer or name is
-  // taken from the front; an empty script answers No or cancels.
+  // The dialogs answer from scripts: the next answer or name is taken from
+  // the front; an empty script answers No, cancels the file dialog, and
+  // leaves the save-and-exit dialog through its frame.
   bool AskYesNo(std::u32string_view question) override {
     questions.emplace_back(question);
-    if (yesNoAnswers.empty()) return false;
-    bool answer = yesNoAnswers.front();
-    yesNoAnswers.erase(yesNoAnswers.begin());
-    return answer;
+    return TakeFront(yesNoAnswers, false);
   }
-  std::optional<std::u32string> ChooseFile(int kind, std::u32string_view verb,
+  std::optional<std::u32string> ChooseFile(DataKind kind, std::u32string_view verb,
                                            std::u32string_view proposedName) override {
-    fileDialogs.push_back({kind, std::u32string(verb), std::u32string(proposedName)});
-    if (chosenFiles.empty()) return std::nullopt;
-    std::optional<std::u32string> chosen = chosenFiles.front();
-    chosenFiles.erase(chosenFiles.begin());
-    return chosen;
+    fileDialogs.push_back({static_cast<int>(kind), std::u32string(verb), std::u32string(proposedName)});
+    return TakeFront(chosenFiles, std::optional<std::u32string>());
   }
+  SaveAndExitAnswer AskSaveAndExit(const SaveChecks& ticked) override {
+    saveDialogs.push_back(ticked);
+    return TakeFront(saveAnswers, SaveAndExitAnswer{SaveAndExitAnswer::Button::Closed, ticked});
+  }
+
+  void SetInputText(std::u32string_view text) override { input.assign(text); }
+  void SetInputTextColour(Colour colour) override { inputColour = colour; }
+  void FocusInput() override { ++inputFocused; }
+
+  void ShowMainWindow() override { ++mainWindowShown; }
+  void SetWindowCaption(std::u32string_view text) override { caption.assign(text); }
+  void SetWindowHeight(int twips) override { windowHeights.push_back(twips); }
+  void SetTopmost(bool on) override { topmost.push_back(on); }
   void SetWaitCursor(bool on) override {
     waitCursor = on;
     if (on) ++waitCursorShown;
   }
-  void SetTopmost(bool on) override { topmost.push_back(on); }
-  void ShowMainWindow(const CalculatorState&) override { ++mainWindowShown; }
-  void ShowDigitCountLabel(std::u32string_view caption) override { digitLabel.assign(caption); }
-  void ShowWidthButtonCaption(std::u32string_view caption) override { widthCaption.assign(caption); }
-  void FillFunctionList(const CalculatorState&, int group) override { functionListGroups.push_back(group); }
-  void FocusInput() override { ++inputFocused; }
+  void SetClipboardText(std::u32string_view text) override { clipboard.assign(text); }
 
-  std::vector<std::u32string> messages;
-  std::u32string input;
-  std::u32string caption;
-  bool inputNegative = false;
-  int historyShown = 0, functionsShown = 0, numericShown = 0, stringShown = 0;
-  std::vector<std::u32string> played;
+  // Each piece of a look replaces what the control showed.
+  void ShowLook(Control control, const Look& look) override {
+    RecordedLook& shown = looks[static_cast<size_t>(control)];
+    if (look.caption) shown.caption.assign(*look.caption);
+    if (look.foreground) shown.foreground = look.foreground;
+    if (look.background) shown.background = look.background;
+  }
+  void SetVisible(Control control, bool on) override { visible[static_cast<size_t>(control)] = on; }
+  void ShowKeyCaptions(std::span<const std::u32string_view> captions) override {
+    keyCaptions.assign(captions.begin(), captions.end());
+  }
 
+  bool ShowsPanels() const override { return true; }
+  void ShowRows(Panel panel, std::span<const std::u32string> shown) override {
+    rows[static_cast<size_t>(panel)].assign(shown.begin(), shown.end());
+    ++refills[static_cast<size_t>(panel)];
+  }
+  void SetCurrentRow(Panel panel, int row) override { currentRow[static_cast<size_t>(panel)] = row; }
+
+  void PlaySound(std::u32string_view file) override { played.emplace_back(file); }
+
+  struct RecordedLook {
+    std::u32string caption;
+    std::optional<Colour> foreground, background;
+  };
   struct FileDialog {
     int kind;
     std::u32string verb;
     std::u32string proposedName;
   };
+
+  const RecordedLook& LookOf(Control control) const { return looks[static_cast<size_t>(control)]; }
+  std::optional<bool> VisibleOf(Control control) const { return visible[static_cast<size_t>(control)]; }
+  const std::vector<std::u32string>& RowsOf(Panel panel) const { return rows[static_cast<size_t>(panel)]; }
+  int RefillsOf(Panel panel) const { return refills[static_cast<size_t>(panel)]; }
+
+  std::vector<std::u32string> messages;
   std::vector<bool> yesNoAnswers;
   std::vector<std::u32string> questions;
   std::vector<std::optional<std::u32string>> chosenFiles;
   std::vector<FileDialog> fileDialogs;
+  std::vector<SaveAndExitAnswer> saveAnswers;
+  std::vector<SaveChecks> saveDialogs;
+
+  std::u32string input;
+  std::optional<Colour> inputColour;
+  int inputFocused = 0;
+
+  int mainWindowShown = 0;
+  std::u32string caption;
+  std::vector<int> windowHeights;
+  std::vector<bool> topmost;
   bool waitCursor = false;
   int waitCursorShown = 0;
-  std::vector<bool> topmost;
-  int mainWindowShown = 0;
-  std::u32string digitLabel;
-  std::u32string widthCaption;
-  std::vector<int> functionListGroups;
-  int inputFocused = 0;
+  std::u32string clipboard;
+
+  std::array<RecordedLook, kControlCount> looks{};
+  std::array<std::optional<bool>, kControlCount> visible{};
+  std::vector<std::u32string_view> keyCaptions;
+  std::array<std::vector<std::u32string>, kPanelCount> rows{};
+  std::array<int, kPanelCount> refills{};
+  std::array<std::optional<int>, kPanelCount> currentRow{};
+
+  std::vector<std::u32string> played;
+
+ private:
+  template <class T>
+  static T TakeFront(std::vector<T>& script, T otherwise) {
+    if (script.empty()) return otherwise;
+    T answer = std::move(script.front());
+    script.erase(script.begin());
+    return answer;
+  }
 };
 
 // A small catalogue of the names the engine tests call.

@@ -114,10 +114,10 @@ TEST(RequestFlow, NegativeResultsAreRedAndFullWidthWhenAsked) {
   calc.state.ResultWidth = U'2';
   calc.state.DisplayMode = U'2';
   calc.Submit(U"-12.5");
-  EXPECT_TRUE(calc.frontend.inputNegative);
+  EXPECT_EQ(calc.frontend.inputColour, kNegativeInputTextColour);
   EXPECT_EQ(calc.state.ResultText, U"－１２．５");
-  calc.Submit(U"0");
-  EXPECT_FALSE(calc.frontend.inputNegative);
+  calc.Submit(U"0");  // zero is not negative
+  EXPECT_EQ(calc.frontend.inputColour, kInputTextColour);
   // Only "2" means full width.
   for (char32_t width : {U'1', U'0', U'3', U' '}) {
     calc.state.ResultWidth = width;

@@ -5,7 +5,7 @@
 
 #include "RecordingFrontend.h"
 #include "TempFolder.h"
-#include "storage/StartProgram.h"
+#include "ui/StartProgram.h"
 
 using namespace orvel;
 using orvel::testing::RecordingFrontend;
@@ -13,40 +13,42 @@ using orvel::testing::TempFolderTest;
 
 namespace {
 
-// Keeps the order of the window's start-up steps, and what the main window's
-// load handler would see of the settings.
+// Keeps the order of the window's start-up steps.
 class StartUpFrontend : public RecordingFrontend {
  public:
-  void ShowDigitCountLabel(std::u32string_view caption) override {
-    RecordingFrontend::ShowDigitCountLabel(caption);
-    steps.push_back("label");
+  void SetWindowCaption(std::u32string_view text) override {
+    RecordingFrontend::SetWindowCaption(text);
+    steps.push_back("caption");
   }
-  void ShowWidthButtonCaption(std::u32string_view caption) override {
-    RecordingFrontend::ShowWidthButtonCaption(caption);
-    steps.push_back("width");
+  void SetWindowHeight(int twips) override {
+    RecordingFrontend::SetWindowHeight(twips);
+    steps.push_back("height " + std::to_string(twips));
   }
-  void ShowVoiceIndicator(uint32_t) override { steps.push_back("voice"); }
-  void ShowMainWindow(const CalculatorState& state) override {
-    RecordingFrontend::ShowMainWindow(state);
+  void ShowLook(Control control, const Look& look) override {
+    RecordingFrontend::ShowLook(control, look);
+    switch (control) {
+      case Control::Lbl1: steps.push_back("angle"); break;
+      case Control::Lbl5: steps.push_back("display mode"); break;
+      case Control::Lbl6: steps.push_back("digits"); break;
+      case Control::Cmd1_0: steps.push_back("width"); break;
+      case Control::Label1: steps.push_back("voice"); break;
+      default: break;
+    }
+  }
+  void ShowMainWindow() override {
+    RecordingFrontend::ShowMainWindow();
     steps.push_back("window");
   }
   void SetTopmost(bool on) override {
     RecordingFrontend::SetTopmost(on);
     steps.push_back(on ? "topmost" : "not topmost");
   }
-  void ShowNumericVariables(const CalculatorState& state) override {
-    RecordingFrontend::ShowNumericVariables(state);
-    steps.push_back("variables " + std::to_string(state.NumericVariables.Count()));
+  void ShowRows(Panel panel, std::span<const std::u32string> shown) override {
+    RecordingFrontend::ShowRows(panel, shown);
+    static constexpr const char* kNames[] = {"history ", "functions ", "variables "};
+    steps.push_back(kNames[static_cast<size_t>(panel)] + std::string(shown.empty() ? "none" : "some"));
   }
-  void ShowHistory(const CalculatorState& state) override {
-    RecordingFrontend::ShowHistory(state);
-    steps.push_back("history " + std::to_string(state.History.Count()));
-  }
-  void FillFunctionList(const CalculatorState& state, int group) override {
-    RecordingFrontend::FillFunctionList(state, group);
-    steps.push_back("functions " + std::to_string(group) + (state.Catalogue.count > 0 ? " loaded" : " empty"));
-  }
-  std::optional<std::u32string> ChooseFile(int kind, std::u32string_view verb,
+  std::optional<std::u32string> ChooseFile(DataKind kind, std::u32string_view verb,
                                            std::u32string_view proposedName) override {
     steps.push_back("file dialog");
     return RecordingFrontend::ChooseFile(kind, verb, proposedName);
@@ -80,8 +82,15 @@ TEST_F(StartProgramTest, WithoutSettingsFileTheDefaults) {
   EXPECT_EQ(state_->CalcMode, 1);
   EXPECT_EQ(state_->QuietFlag, 0);
   EXPECT_EQ(state_->StartDirectory, FromUtf8(folder_.string()));
-  EXPECT_EQ(frontend_.digitLabel, U"． 15桁");
-  EXPECT_EQ(frontend_.widthCaption, U"半(&[&ﾟ)");
+  EXPECT_EQ(frontend_.LookOf(Control::Lbl6).caption, U"． 15桁");
+  EXPECT_EQ(frontend_.LookOf(Control::Cmd1_0).caption, U"半(&[&ﾟ)");
+  EXPECT_EQ(frontend_.LookOf(Control::Lbl1).caption, U"ラジアン");
+  EXPECT_EQ(frontend_.caption, U"高級関数電卓 ＯＲＶＥＬ for Windows95 Ver 3.00");
+  EXPECT_EQ(frontend_.LookOf(Control::Cmd7_0).caption, U"式読込(&L&ﾘ)");
+  EXPECT_EQ(frontend_.LookOf(Control::Cmd7_1).caption, U"式記録(&S&ﾄ)");
+  EXPECT_EQ(frontend_.LookOf(Control::Label1).background, 0x00C0FFFFu);
+  EXPECT_EQ(frontend_.VisibleOf(Control::Cmd4_2), false);
+  EXPECT_EQ(frontend_.VisibleOf(Control::Frm2), true);
   EXPECT_EQ(frontend_.topmost, std::vector<bool>{true});
   EXPECT_GT(state_->Catalogue.count, 0);
   // Neither the missing data files nor the settings file is reported.
@@ -92,10 +101,12 @@ TEST_F(StartProgramTest, WithoutSettingsFileTheDefaults) {
 TEST_F(StartProgramTest, StepsInOrder) {
   Put("ORVEL.DT1", "1+1 = 2\r\n");
   Start();
+  // The window's load comes first and sees only the settings read before it.
   EXPECT_EQ(frontend_.steps, (std::vector<std::string>{
-                                 "label", "width", "voice", "window", "topmost",
-                                 "variables 2",  // the reset to EN and PI
-                                 "functions 0 loaded", "variables 2", "history 1"}));
+                                 "caption", "angle", "display mode", "height 5715", "digits", "width",
+                                 "voice", "window", "topmost",
+                                 "variables some",  // the reset to EN and PI
+                                 "functions some", "variables some", "history some"}));
 }
 
 TEST_F(StartProgramTest, SettingsReadIntoTheState) {
@@ -119,8 +130,13 @@ TEST_F(StartProgramTest, SettingsReadIntoTheState) {
   EXPECT_EQ(state_->WindowPosition, U"FRE");
   EXPECT_EQ(state_->VoiceMode, U"OFF");
   EXPECT_EQ(state_->SoundFolder, U"/usr/share/sounds");
-  EXPECT_EQ(frontend_.digitLabel, U"． 4桁");
-  EXPECT_EQ(frontend_.widthCaption, U"全(&[&ﾟ)");
+  EXPECT_EQ(frontend_.LookOf(Control::Lbl6).caption, U"． 4桁");
+  EXPECT_EQ(frontend_.LookOf(Control::Cmd1_0).caption, U"全(&[&ﾟ)");
+  EXPECT_EQ(frontend_.LookOf(Control::Lbl1).caption, U" 角度 ");
+  EXPECT_EQ(frontend_.LookOf(Control::Lbl5).caption, U"日付");
+  EXPECT_EQ(frontend_.windowHeights, std::vector<int>{1710});
+  EXPECT_EQ(frontend_.VisibleOf(Control::Frm2), false);
+  EXPECT_EQ(frontend_.LookOf(Control::Label1).background, 0u);
   EXPECT_TRUE(frontend_.topmost.empty());
 }
 

@@ -20,7 +20,8 @@ TEST(UserFunctions, DefinitionsAreCheckedAndStored) {
   DefineUserFunction(calc.state, calc.frontend, U" H(X)=X, 1 ");
   EXPECT_EQ(Definitions(calc.state), (std::vector<std::u32string>{U"F(X)=X^2", U"G(X)=X", U"H(X)=X1"}));
   EXPECT_TRUE(calc.frontend.messages.empty());
-  EXPECT_EQ(calc.frontend.functionsShown, 3);
+  EXPECT_EQ(calc.frontend.RefillsOf(Panel::List2), 3);
+  EXPECT_EQ(calc.frontend.RowsOf(Panel::List2), Definitions(calc.state));
   EXPECT_EQ(calc.Calc(U"F(3)"), 9);
   EXPECT_EQ(calc.Calc(U"F(1+2)"), 5);
 }

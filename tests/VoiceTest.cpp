@@ -20,8 +20,9 @@
 #include "storage/CodePage.h"
 #include "storage/Settings.h"
 #include "storage/SoundTable.h"
-#include "storage/VoiceReadOut.h"
+#include "ui/Commands.h"
 #include "storage/WavePlayer.h"
+#include "ui/Commands.h"
 
 namespace orvel {
 namespace {
@@ -318,7 +319,10 @@ TEST(VoiceReadOut, EveryInputIsFollowedByAReadOutEvenADefinition) {
 
 class IndicatorFrontend : public RecordingFrontend {
  public:
-  void ShowVoiceIndicator(uint32_t colour) override { colours.push_back(colour); }
+  void ShowLook(Control control, const Look& look) override {
+    if (control == Control::Label1 && look.background) colours.push_back(*look.background);
+    RecordingFrontend::ShowLook(control, look);
+  }
   std::vector<uint32_t> colours;
 };
 

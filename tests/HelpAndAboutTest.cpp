@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "RecordingFrontend.h"
+#include "ui/HelpAndAbout.h"
+
+namespace orvel {
+namespace {
+
+using testing::RecordingFrontend;
+
+TEST(VersionButton, TheMainWindowLeavesTopmostOnlyWhileTheBoxIsOpen) {
+  for (std::u32string_view position : {U"TOP", U"NORMAL"}) {
+    CalculatorState state;
+    RecordingFrontend frontend;
+    state.WindowPosition = position;
+    size_t topmostCallsWhileOpen = 99;
+    PressVersionButton(state, frontend, [&] { topmostCallsWhileOpen = frontend.topmost.size(); });
+    if (position == U"TOP") {
+      EXPECT_EQ(topmostCallsWhileOpen, 1u);
+      EXPECT_EQ(frontend.topmost, (std::vector<bool>{false, true}));  // topmost again afterwards
+    } else {
+      EXPECT_EQ(topmostCallsWhileOpen, 0u);
+      EXPECT_TRUE(frontend.topmost.empty());
+    }
+    EXPECT_EQ(frontend.inputFocused, 1);
+  }
+}
+
+TEST(HelpButton, TheHelpIsLookedForWhereTheProgramStarted) {
+  CalculatorState state;
+  RecordingFrontend frontend;
+  state.StartDirectory = U"/home/user/計算";
+  std::u32string asked;
+  PressHelpButton(state, frontend, [&](std::u32string_view start) { asked = start; });
+  EXPECT_EQ(asked, U"/home/user/計算");
+  EXPECT_EQ(frontend.inputFocused, 1);
+}
+
+TEST(HelpAndVersionButtons, DoNothingWhileAnotherCommandWaits) {
+  CalculatorState state;
+  RecordingFrontend frontend;
+  state.CommandRunning = true;
+  bool shown = false;
+  PressVersionButton(state, frontend, [&] { shown = true; });
+  PressHelpButton(state, frontend, [&](std::u32string_view) { shown = true; });
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(frontend.inputFocused, 0);
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,591 @@
+#include "ui/Commands.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "engine/CommandGuard.h"
+#include "engine/Engine.h"
+#include "engine/ReadOut.h"
+#include "engine/Text.h"
+#include "storage/DataFiles.h"
+#include "ui/ControlTable.h"
+#include "ui/InputBox.h"
+#include "ui/Layout.h"
+
+namespace orvel {
+
+namespace {
+
+constexpr Colour kRed = 0x000000FF;
+constexpr Colour kBlack = 0x00000000;
+constexpr Colour kWhite = 0x00FFFFFF;
+
+
+// --- Looks ---------------------------------------------------------------------
+
+struct CalcModeLook {
+  std::u32string_view caption;  // Lbl2
+  Colour labelBack;             // Lbl2
+  Colour border, fill;          // Shape1
+  std::u32string_view readCaption, saveCaption;  // Cmd7(0), Cmd7(1)
+};
+constexpr std::array<CalcModeLook, 3> kCalcModeLooks{{
+    {U"入力式記録", 0x00008000, 0x00000040, 0x0080FF80, U"式読込(&L&ﾘ)", U"式記録(&S&ﾄ)"},
+    {U"同関数計算", 0x00800080, 0x00400040, 0x00FFC0C0, U"式読込(&L&ﾘ)", U"式記録(&S&ﾄ)"},
+    {U"関数作成", 0x000000C0, 0x000000C0, 0x008080FF, U"関数読込(&L&ﾘ)", U"関数記録(&S&ﾄ)"},
+}};
+
+struct DisplayModeLabel {
+  char32_t mode;
+  std::u32string_view caption;
+  Colour colour;
+};
+// "0" shows the label of "3"; any other character leaves the label as it is.
+constexpr std::array<DisplayModeLabel, 8> kDisplayModeLabels{{
+    {U'1', U"8進", kRed},
+    {U'2', U"10進", kBlack},
+    {U'3', U"10進(,)", kBlack},
+    {U'4', U"16進", kRed},
+    {U'5', U"指数", kRed},
+    {U'6', U"時間", kRed},
+    {U'7', U"日付", kRed},
+    {U'0', U"10進(,)", kBlack},
+}};
+
+constexpr Look kRadiansLook{U"ラジアン", kRed, std::nullopt};
+constexpr Look kDegreesLook{U" 角度 ", kBlack, std::nullopt};
+
+constexpr Look kBuiltinFunctionsLook{U"組込み関数", kWhite, 0x00008000};
+constexpr Look kUserFunctionsLook{U"ユ｜ザ関数", kWhite, 0x000000C0};
+constexpr Colour kFunctionGroupBack = 0x00004000;
+constexpr int kFunctionGroups = 10;
+
+constexpr std::array<Setting, 3> kSaveCheckKeys = {Setting::WriteExpressions, Setting::WriteFunctions,
+                                                  Setting::WriteVariables};
+
+// --- Steps shared by the commands -------------------------------------------
+
+// The text is copied first: submitting writes the box, and with it the mirror
+// a caller's text may point into.
+void Submit(CalculatorState& state, Frontend& frontend, std::u32string text) {
+  DispatchInput(state, frontend, text);
+}
+
+// The number with one leading blank when it is not negative, as KETA is
+// written.
+std::u32string SignedNumberText(int n) {
+  std::string digits = std::to_string(n);
+  std::u32string text;
+  if (n >= 0) text += U' ';
+  text.append(digits.begin(), digits.end());
+  return text;
+}
+
+// After the digit count changed: its label, the last calculation shown again
+// with the new places, KETA written.
+void ApplyDigitCount(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
+  frontend.ShowLook(Control::Lbl6, {DigitCountCaption(state.DigitCount)});
+  std::u32string expression = state.LastExpression;
+  FormatResult(state, frontend, expression, state.LastResult);
+  settings.Write(Setting::DigitCount, SignedNumberText(state.DigitCount));
+}
+
+void ToggleAngleMode(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
+                     std::u32string_view boxText) {
+  if (state.AngleMode == U"RAD") SetDegrees(state, frontend, boxText);
+  else SetRadians(state, frontend, boxText);
+  settings.Write(Setting::AngleMode, state.AngleMode);
+}
+
+void RefillList2(CalculatorState& state, Frontend& frontend) {
+  if (state.CalcMode == 3) ShowUserFunctions(state, frontend, Panel::List2);
+  else ShowHistory(state, frontend);
+}
+
+// The name in a variable row: the part before its last "=", the whole row
+// when it has none or only one at its very start.
+std::u32string_view VariableNameOfRow(std::u32string_view row) {
+  size_t equals = row.rfind(U'=');
+  if (equals == std::u32string_view::npos || equals == 0) return row;
+  return row.substr(0, equals);
+}
+
+bool ExitWithoutGuard(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
+  LeaveTopmostForDialog(state, frontend);
+  SaveAndExitAnswer answer = frontend.AskSaveAndExit(ReadSaveAndExitChecks(settings));
+  // A failed save keeps the window open, so that nothing is lost.
+  if (answer.button != SaveAndExitAnswer::Button::Ok || !SaveAndExitOk(state, frontend, settings, answer.checks))
+    SaveAndExitCancel(state);
+  RestoreTopmostAfterDialog(state, frontend);
+  if (state.QuietFlag == 0) return true;
+  state.QuietFlag = 0;
+  return false;
+}
+
+}  // namespace
+
+// --- The input box -------------------------------------------------------------
+
+void ShowDeleteButtons(Frontend& frontend, Panel panel, bool visible) {
+  const bool history = panel == Panel::List2;
+  frontend.SetVisible(history ? Control::Cmd2_1 : Control::Cmd4_1, visible);
+  frontend.SetVisible(history ? Control::Cmd2_2 : Control::Cmd4_2, visible);
+}
+
+void HideDeleteButtons(Frontend& frontend) {
+  ShowDeleteButtons(frontend, Panel::List2, false);
+  ShowDeleteButtons(frontend, Panel::List4, false);
+}
+
+bool HandleInputKey(CalculatorState& state, Frontend& frontend, int keyCode, std::u32string_view boxText) {
+  HideDeleteButtons(frontend);
+  if (keyCode == kEnterKey) {
+    Submit(state, frontend, std::u32string(boxText));
+    return true;
+  }
+  if (keyCode == kEscapeKey) {
+    // The dispatch that follows Esc receives the emptied box and does nothing.
+    PressEscape(state, frontend);
+    return true;
+  }
+  return false;
+}
+
+bool InputKeyPress(CalculatorState& state, Frontend& frontend, int keyCode, std::u32string_view boxText) {
+  CommandGuard guard(state);
+  if (!guard) return keyCode == kEnterKey || keyCode == kEscapeKey;
+  return HandleInputKey(state, frontend, keyCode, boxText);
+}
+
+void InputChanged(CalculatorState& state, std::u32string_view text) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  state.InputMirror.assign(text);
+  state.InputCursor = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+}
+
+// --- Display settings ------------------------------------------------------------
+
+std::u32string DigitCountCaption(int digitCount) {
+  std::u32string caption = U"．";
+  caption += SignedNumberText(digitCount);
+  caption += U"桁";
+  return caption;
+}
+
+std::u32string_view WidthButtonCaption(const CalculatorState& state) {
+  return state.ResultWidth == U'2' ? U"全(&[&ﾟ)" : U"半(&[&ﾟ)";
+}
+
+void ShowDisplayModeLabel(const CalculatorState& state, Frontend& frontend) {
+  for (const DisplayModeLabel& label : kDisplayModeLabels) {
+    if (label.mode == state.DisplayMode) {
+      frontend.ShowLook(Control::Lbl5, {label.caption, label.colour, std::nullopt});
+      return;
+    }
+  }
+}
+
+void PressDisplayButton(CalculatorState& state, Frontend& frontend, const SettingsFile& settings, int index,
+                        std::u32string_view boxText) {
+  if (index < 0 || index > 7) return;
+  CommandGuard guard(state);
+  if (!guard) return;
+  if (index == 0) {
+    state.ResultWidth = state.ResultWidth == U'2' ? U'1' : U'2';
+    frontend.ShowLook(Control::Cmd1_0, {WidthButtonCaption(state)});
+  } else {
+    state.DisplayMode = static_cast<char32_t>(U'0' + index);
+  }
+  Submit(state, frontend, std::u32string(boxText));
+  ShowDisplayModeLabel(state, frontend);
+  settings.Write(Setting::DisplayMode, std::u32string(1, state.DisplayMode));
+  settings.Write(Setting::ResultWidth, std::u32string(1, state.ResultWidth));
+  frontend.FocusInput();
+}
+
+void PressDigitButton(CalculatorState& state, Frontend& frontend, const SettingsFile& settings, int index) {
+  if (index != 1 && index != 2) return;
+  CommandGuard guard(state);
+  if (!guard) return;
+  int count = state.DigitCount + (index == 1 ? 1 : -1);
+  if (count < 0) count = 15;
+  if (count > 15) count = 0;
+  state.DigitCount = static_cast<int16_t>(count);
+  ApplyDigitCount(state, frontend, settings);
+  frontend.FocusInput();
+  ReadOutResult(state, frontend, state.ResultText);
+}
+
+void ClickDigitLabel(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  int count = state.DigitCount - 1;
+  if (count < 0) count = 15;
+  state.DigitCount = static_cast<int16_t>(count);
+  ApplyDigitCount(state, frontend, settings);
+  ReadOutResult(state, frontend, state.ResultText);
+}
+
+// --- Mode and option commands -------------------------------------------------
+
+void ShowCalcModeLook(CalculatorState& state, Frontend& frontend) {
+  int mode = state.CalcMode >= 1 && state.CalcMode <= 3 ? state.CalcMode : 1;
+  const CalcModeLook& look = kCalcModeLooks[static_cast<size_t>(mode - 1)];
+  frontend.ShowLook(Control::Lbl2, {look.caption, std::nullopt, look.labelBack});
+  frontend.ShowLook(Control::Shape1, {std::nullopt, look.border, look.fill});
+  frontend.ShowLook(Control::Cmd7_0, {look.readCaption});
+  frontend.ShowLook(Control::Cmd7_1, {look.saveCaption});
+}
+
+void StepCalcMode(CalculatorState& state, Frontend& frontend) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  ShowDeleteButtons(frontend, Panel::List4, false);
+  ShowInputText(state, frontend, U"");
+  state.CalcMode = static_cast<int16_t>(state.CalcMode == 1 ? 2 : state.CalcMode == 2 ? 3 : 1);
+  ShowCalcModeLook(state, frontend);
+  RefillList2(state, frontend);
+  frontend.FocusInput();
+}
+
+void SetRadians(CalculatorState& state, Frontend& frontend, std::u32string_view boxText) {
+  state.AngleMode = U"RAD";
+  frontend.ShowLook(Control::Lbl1, kRadiansLook);
+  HandleInputKey(state, frontend, kEnterKey, boxText);
+}
+
+void SetDegrees(CalculatorState& state, Frontend& frontend, std::u32string_view boxText) {
+  state.AngleMode = U"DEG";
+  frontend.ShowLook(Control::Lbl1, kDegreesLook);
+  HandleInputKey(state, frontend, kEnterKey, boxText);
+}
+
+void ClickAngleLabel(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
+                     std::u32string_view boxText) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  ToggleAngleMode(state, frontend, settings, boxText);
+}
+
+void PressAngleButton(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
+                      std::u32string_view boxText) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  ToggleAngleMode(state, frontend, settings, boxText);
+  frontend.FocusInput();
+}
+
+void ApplyKeyboardMode(const CalculatorState& state, Frontend& frontend) {
+  KeyboardModeLook look = KeyboardModeLookOf(state.KeyboardMode);
+  frontend.SetWindowHeight(look.windowHeight);
+  frontend.SetVisible(Control::Frm2, look.keyboardShown);
+}
+
+void StepKeyboardMode(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  std::u32string_view prefix = std::u32string_view(state.KeyboardMode).substr(0, 2);
+  state.KeyboardMode = prefix == U"ON" ? U"OFF" : prefix == U"OF" ? U"MIN" : U"ON";
+  ApplyKeyboardMode(state, frontend);
+  settings.Write(Setting::KeyboardMode, state.KeyboardMode);
+  frontend.FocusInput();
+}
+
+void SwitchWindowPosition(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  const bool topmost = state.WindowPosition != U"TOP";
+  state.WindowPosition = topmost ? U"TOP" : U"FRE";
+  frontend.SetTopmost(topmost);
+  settings.Write(Setting::WindowPosition, state.WindowPosition);
+  frontend.FocusInput();
+}
+
+void PasteFromClipboard(CalculatorState& state, Frontend& frontend, std::u32string_view clipboardText) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  std::u32string text(clipboardText);
+  ShowInputText(state, frontend, text);
+  HandleInputKey(state, frontend, kEnterKey, text);
+  frontend.FocusInput();
+}
+
+std::u32string ClipboardTextOf(const CalculatorState& state, std::u32string_view boxText) {
+  if (state.CalcMode != 3 && state.LastStringStatement == 0) {
+    std::u32string text = state.LastExpression;
+    text += U"＝ ";
+    text += state.ResultText;
+    return text;
+  }
+  return std::u32string(boxText);
+}
+
+void CopyToClipboard(CalculatorState& state, Frontend& frontend, std::u32string_view boxText) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  frontend.SetClipboardText(ClipboardTextOf(state, boxText));
+  frontend.FocusInput();
+}
+
+void EraseInput(CalculatorState& state, Frontend& frontend) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  PressEscape(state, frontend);
+  frontend.FocusInput();
+}
+
+// --- The list panels -------------------------------------------------------------
+
+void FillFunctionList(CalculatorState& state, Frontend& frontend, int group) {
+  if (!frontend.ShowsPanels()) return;
+  const FunctionCatalogue& catalogue = state.Catalogue;
+  auto& rows = state.PanelRows[static_cast<size_t>(Panel::List3)];
+  size_t used = 0;
+  auto add = [&](std::u32string_view name, std::u32string_view text) {
+    if (used == rows.size()) rows.emplace_back();
+    std::u32string& row = rows[used++];
+    row.assign(name);
+    row += U"   ";
+    row += text;
+  };
+  for (int i = 1; i <= catalogue.count; ++i) {
+    std::u32string_view text = catalogue.entryTexts[static_cast<size_t>(i)];
+    std::u32string_view name = catalogue.names[static_cast<size_t>(i)];
+    if (group == 0) {
+      if (!text.empty() && text.back() == U'*') add(name, text);
+    } else if (text.size() >= 3) {
+      double entryGroup = std::nearbyint(NumberValueOfText(text.substr(text.size() - 3)));
+      if (entryGroup == group) add(name, text.substr(0, text.size() - 3));
+    }
+  }
+  rows.resize(used);
+  frontend.ShowRows(Panel::List3, rows);
+}
+
+void ClickPanel(CalculatorState& state, Frontend& frontend, Panel panel) {
+  if (panel == Panel::List3) return;
+  CommandGuard guard(state);
+  if (!guard) return;
+  const Panel other = panel == Panel::List2 ? Panel::List4 : Panel::List2;
+  ShowDeleteButtons(frontend, other, false);
+  ShowDeleteButtons(frontend, panel, true);
+}
+
+std::u32string_view FunctionCallOfRow(std::u32string_view row) {
+  size_t end = row.find_first_of(U") ");
+  return end == std::u32string_view::npos ? row : row.substr(0, end + 1);
+}
+
+void TakePanelRow(CalculatorState& state, Frontend& frontend, Panel panel, RowGesture gesture,
+                  std::u32string_view rowText) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  const bool doubleClick = gesture == RowGesture::DoubleClick;
+  std::u32string text(panel == Panel::List3 ? FunctionCallOfRow(rowText) : rowText);
+  ShowInputText(state, frontend, text);
+  if (panel != Panel::List4 || !state.StringVariableView) Submit(state, frontend, text);
+  if (panel == Panel::List3) {
+    if (doubleClick) frontend.SetCurrentRow(panel, -1);
+    return;
+  }
+  if (doubleClick) frontend.SetCurrentRow(panel, 0);
+  ShowDeleteButtons(frontend, panel, false);
+}
+
+void PanelKeyPress(CalculatorState& state, Frontend& frontend, Panel panel, int keyCode, bool hasRow,
+                   std::u32string_view rowText) {
+  if (keyCode == kEnterKey) {
+    if (hasRow) TakePanelRow(state, frontend, panel, RowGesture::Enter, rowText);
+    return;
+  }
+  if (keyCode != kEscapeKey) return;
+  CommandGuard guard(state);
+  if (!guard) return;
+  if (panel == Panel::List3) {
+    frontend.SetCurrentRow(panel, -1);
+  } else {
+    frontend.SetCurrentRow(panel, 0);
+    ShowDeleteButtons(frontend, panel, false);
+  }
+  frontend.FocusInput();
+}
+
+void StepFunctionGroup(CalculatorState& state, Frontend& frontend, int step) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  if (!state.UserFunctionView) {
+    int group = ((state.FunctionGroup + step) % kFunctionGroups + kFunctionGroups) % kFunctionGroups;
+    state.FunctionGroup = static_cast<int16_t>(group);
+    frontend.ShowLook(Control::Lbl3, {state.Catalogue.groupNames[static_cast<size_t>(group)], std::nullopt,
+                                      kFunctionGroupBack});
+    FillFunctionList(state, frontend, group);
+  }
+  frontend.FocusInput();
+}
+
+void ClickFunctionLabel(CalculatorState& state, Frontend& frontend) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  if (state.UserFunctionView) {
+    // The group is kept, so the next group button goes on from the group
+    // shown before.
+    frontend.ShowLook(Control::Lbl3, kBuiltinFunctionsLook);
+    FillFunctionList(state, frontend, 0);
+    state.UserFunctionView = false;
+  } else {
+    frontend.ShowLook(Control::Lbl3, kUserFunctionsLook);
+    ShowUserFunctions(state, frontend, Panel::List3);
+    state.UserFunctionView = true;
+  }
+  frontend.FocusInput();
+}
+
+void ClickVariableLabel(CalculatorState& state, Frontend& frontend) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  ShowDeleteButtons(frontend, Panel::List2, false);
+  if (state.StringVariableView) ShowNumericVariables(state, frontend);
+  else ShowStringVariables(state, frontend);
+  frontend.FocusInput();
+}
+
+void DeleteHistoryRows(CalculatorState& state, Frontend& frontend, std::span<const std::u32string> selected) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
+    if (row->empty()) continue;
+    if (state.CalcMode == 3) RemoveUserFunction(state, *row);
+    else RemoveHistoryEntry(state, *row);
+  }
+  RefillList2(state, frontend);
+  ShowDeleteButtons(frontend, Panel::List2, false);
+  frontend.FocusInput();
+}
+
+void ClearHistoryPanel(CalculatorState& state, Frontend& frontend) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  ClearHistory(state, frontend);
+  ShowDeleteButtons(frontend, Panel::List2, false);
+  frontend.FocusInput();
+}
+
+void DeleteVariableRows(CalculatorState& state, Frontend& frontend, std::span<const std::u32string> selected) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
+    if (row->empty()) continue;
+    std::u32string_view name = VariableNameOfRow(*row);
+    if (state.StringVariableView) RemoveStringVariable(state, name);
+    else RemoveNumericVariable(state, name);
+  }
+  if (state.StringVariableView) ShowStringVariables(state, frontend);
+  else ShowNumericVariables(state, frontend);
+  ShowDeleteButtons(frontend, Panel::List4, false);
+  frontend.FocusInput();
+}
+
+void ClearVariablePanel(CalculatorState& state, Frontend& frontend) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  if (state.StringVariableView) ClearStringVariables(state, frontend);
+  ResetNumericVariables(state, frontend);
+  ShowDeleteButtons(frontend, Panel::List4, false);
+  frontend.FocusInput();
+}
+
+// --- Files, voice, exit ------------------------------------------------------------
+
+void PressDataFileButton(CalculatorState& state, Frontend& frontend, int index) {
+  if (index < 0 || index > 3) return;
+  CommandGuard guard(state);
+  if (!guard) return;
+  switch (index) {
+    case 0:
+      DataFileOperation(state, frontend, U"READ", state.CalcMode);
+      RefillList2(state, frontend);
+      break;
+    case 1:
+      DataFileOperation(state, frontend, U"WRITE", state.CalcMode);
+      break;
+    case 2:
+      DataFileOperation(state, frontend, U"READ", kVariableKind);
+      ShowNumericVariables(state, frontend);
+      ShowStringVariables(state, frontend);
+      break;
+    default:
+      DataFileOperation(state, frontend, U"WRITE", kVariableKind);
+      break;
+  }
+  frontend.FocusInput();
+}
+
+void ShowVoiceIndicator(const CalculatorState& state, Frontend& frontend) {
+  frontend.ShowLook(Control::Label1, {std::nullopt, std::nullopt, VoiceIndicatorColour(state.VoiceMode)});
+}
+
+void CycleVoiceMode(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  state.VoiceMode = NextVoiceMode(state.VoiceMode);
+  ShowVoiceIndicator(state, frontend);
+  settings.Write(Setting::VoiceMode, state.VoiceMode);
+  frontend.FocusInput();
+}
+
+SaveChecks ReadSaveAndExitChecks(const SettingsFile& settings) {
+  const SettingsFile::Snapshot file = settings.Load();
+  SaveChecks checks{};
+  for (size_t i = 0; i < kSaveCheckKeys.size(); ++i)
+    checks[i] = NumberValueOfText(file.Read(kSaveCheckKeys[i])) == 1.0;
+  return checks;
+}
+
+bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
+                   const SaveChecks& checks) {
+  static constexpr std::array<int, 3> kKinds = {kExpressionKind, kFunctionKind, kVariableKind};
+  // The ticked files go where they came from, all under one lock of their
+  // folders, so that another program's save never mixes with these.
+  std::vector<std::pair<int, std::u32string>> files;
+  for (size_t i = 0; i < checks.size(); ++i)
+    if (checks[i]) files.emplace_back(kKinds[i], LastDataFileName(state, kKinds[i]));
+  state.QuietFlag = 1;
+  bool allWritten = files.empty() || WriteDataFilesTogether(state, frontend, files);
+  state.QuietFlag = 0;
+  for (size_t i = 0; i < checks.size(); ++i) settings.Write(kSaveCheckKeys[i], checks[i] ? U"1" : U"0");
+  settings.Write(Setting::VoiceMode, state.VoiceMode);
+  return allWritten;
+}
+
+void SaveAndExitCancel(CalculatorState& state) { state.QuietFlag = 9; }
+
+bool ExitMainWindow(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
+  CommandGuard guard(state);
+  if (!guard) return false;
+  return ExitWithoutGuard(state, frontend, settings);
+}
+
+bool PressExitButton(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
+  CommandGuard guard(state);
+  if (!guard) return false;
+  bool ends = ExitWithoutGuard(state, frontend, settings);
+  if (!ends) frontend.FocusInput();
+  return ends;
+}
+
+// --- The window's load -------------------------------------------------------------
+
+void LoadMainWindow(CalculatorState& state, Frontend& frontend) {
+  frontend.SetWindowCaption(kMainWindow.caption);
+  std::u32string boxText = state.InputMirror;
+  if (state.AngleMode != U"DEG") SetRadians(state, frontend, boxText);
+  else SetDegrees(state, frontend, boxText);
+  frontend.ShowLook(Control::Cmd7_0, {SpecOf(Control::Cmd7_0).alternateCaption});
+  frontend.ShowLook(Control::Cmd7_1, {SpecOf(Control::Cmd7_1).alternateCaption});
+  ShowDisplayModeLabel(state, frontend);
+  ApplyKeyboardMode(state, frontend);
+}
+
+}  // namespace orvel

@@ -1,0 +1,239 @@
+#include "ui/Keyboard.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "engine/CommandGuard.h"
+#include "ui/Commands.h"
+#include "ui/InputBox.h"
+
+namespace orvel {
+
+namespace {
+
+constexpr double kKeyType = 9.75;
+constexpr double kSmallType = 8.25;
+constexpr double kTinyType = 6.75;
+constexpr double kDefault = 0;
+
+// A key whose caption is the same in both sets.
+constexpr KeySpec Key(int left, int top, int width, int height, double points, std::u32string_view caption) {
+  return {left, top, width, height, points, caption, caption};
+}
+constexpr KeySpec Key(int left, int top, int width, int height, double points, std::u32string_view caption,
+                      std::u32string_view alternate) {
+  return {left, top, width, height, points, caption, alternate};
+}
+
+// Captions whose key inserts something other than the caption itself.
+struct SpecialInsertion {
+  std::u32string_view caption;
+  std::u32string_view inserts;
+};
+constexpr std::array<SpecialInsertion, 9> kSpecialInsertions{{
+    {U"1/X", U"RCP("},
+    {U"√", U"SQR("},
+    {U"3√", U"CUR("},
+    {U"n!", U"FACT("},
+    {U"x√y", U"ROT("},
+    {U"π", U"PI"},
+    {U"ｅ", U"EN"},
+    {U"→DEG", U"DEG("},
+    {U"＆", U"&"},
+}};
+constexpr std::u32string_view kStraightQuote = U"\"";
+
+// The keys whose other captions are function names: they insert the name and
+// its opening bracket.
+bool IsFunctionKey(int index) {
+  return (index >= 53 && index <= 59) || (index >= 62 && index <= 66) || (index >= 74 && index <= 76);
+}
+
+// What the keys that do not insert do.
+enum class KeyAction { Insert, Escape, Execute, BackSpace, Delete, Left, Right, SwitchCaptions };
+struct ActionCaption {
+  std::u32string_view caption;
+  KeyAction action;
+};
+constexpr std::array<ActionCaption, 7> kActionCaptions{{
+    {U"ESC", KeyAction::Escape},
+    {U"実行", KeyAction::Execute},
+    {U"BS", KeyAction::BackSpace},
+    {U"DEL", KeyAction::Delete},
+    {U"←", KeyAction::Left},
+    {U"→", KeyAction::Right},
+    {U"切替", KeyAction::SwitchCaptions},
+}};
+
+KeyAction ActionOf(std::u32string_view caption) {
+  for (const ActionCaption& entry : kActionCaptions)
+    if (entry.caption == caption) return entry.action;
+  return KeyAction::Insert;
+}
+
+}  // namespace
+
+const std::array<KeySpec, kKeyCount> kKeys = {{
+    Key(5880, 960, 375, 240, kKeyType, U"0"),
+    Key(5880, 720, 375, 240, kKeyType, U"1"),
+    Key(6240, 720, 375, 240, kKeyType, U"2"),
+    Key(6600, 720, 375, 240, kKeyType, U"3"),
+    Key(5880, 480, 375, 240, kKeyType, U"4"),
+    Key(6240, 480, 375, 240, kKeyType, U"5"),
+    Key(6600, 480, 375, 240, kKeyType, U"6"),
+    Key(5880, 240, 375, 240, kKeyType, U"7"),
+    Key(6240, 240, 375, 240, kKeyType, U"8"),
+    Key(6600, 240, 375, 240, kKeyType, U"9"),
+    Key(6600, 960, 375, 240, kKeyType, U"."),  // 10
+    Key(5880, 1200, 255, 240, kKeyType, U"("),
+    Key(6240, 960, 375, 240, kKeyType, U","),
+    Key(6720, 1200, 255, 240, kKeyType, U")"),
+    Key(7080, 960, 375, 240, kKeyType, U"+"),
+    Key(7440, 960, 375, 240, kKeyType, U"-"),
+    Key(7080, 720, 375, 240, kKeyType, U"*"),
+    Key(7440, 720, 375, 240, kKeyType, U"/"),
+    Key(7920, 960, 855, 435, kDefault, U"実行"),
+    Key(7920, 720, 375, 240, kDefault, U"←"),
+    Key(8280, 720, 495, 240, kDefault, U"→"),  // 20
+    Key(7920, 480, 375, 240, kDefault, U"BS"),
+    Key(6390, 1200, 370, 240, kKeyType, U":"),
+    Key(8280, 480, 495, 240, kDefault, U"DEL"),
+    Key(7330, 240, 480, 240, kSmallType, U"MOD"),
+    Key(7080, 240, 250, 240, kKeyType, U"\\"),
+    Key(7080, 480, 375, 240, kKeyType, U"^"),
+    Key(120, 240, 375, 240, kKeyType, U"Q", U"q"),
+    Key(480, 240, 375, 240, kKeyType, U"W", U"w"),
+    Key(840, 240, 375, 240, kKeyType, U"E", U"e"),
+    Key(1200, 240, 375, 240, kKeyType, U"R", U"r"),  // 30
+    Key(1560, 240, 375, 240, kKeyType, U"T", U"t"),
+    Key(1920, 240, 375, 240, kKeyType, U"Y", U"y"),
+    Key(2280, 240, 375, 240, kKeyType, U"U", U"u"),
+    Key(2640, 240, 375, 240, kKeyType, U"I", U"i"),
+    Key(3000, 240, 375, 240, kKeyType, U"O", U"o"),
+    Key(3360, 240, 375, 240, kKeyType, U"P", U"p"),
+    Key(360, 480, 375, 240, kKeyType, U"A", U"a"),
+    Key(720, 480, 375, 240, kKeyType, U"S", U"s"),
+    Key(1080, 480, 375, 240, kKeyType, U"D", U"d"),
+    Key(1440, 480, 375, 240, kKeyType, U"F", U"f"),  // 40
+    Key(1800, 480, 375, 240, kKeyType, U"G", U"g"),
+    Key(2160, 480, 375, 240, kKeyType, U"H", U"h"),
+    Key(2520, 480, 375, 240, kKeyType, U"J", U"j"),
+    Key(2880, 480, 375, 240, kKeyType, U"K", U"k"),
+    Key(3240, 480, 375, 240, kKeyType, U"L", U"l"),
+    Key(480, 720, 375, 240, kKeyType, U"Z", U"z"),
+    Key(840, 720, 375, 240, kKeyType, U"X", U"x"),
+    Key(1200, 720, 375, 240, kKeyType, U"C", U"c"),
+    Key(1560, 720, 375, 240, kKeyType, U"V", U"v"),
+    Key(1920, 720, 375, 240, kKeyType, U"B", U"b"),  // 50
+    Key(2280, 720, 375, 240, kKeyType, U"N", U"n"),
+    Key(2640, 720, 375, 240, kKeyType, U"M", U"m"),
+    Key(3840, 720, 495, 240, kSmallType, U"√", U"SEC"),
+    Key(3840, 240, 495, 240, kSmallType, U"SIN", U"ASIN"),
+    Key(4320, 240, 615, 240, kTinyType, U"COS", U"ACOS"),
+    Key(4920, 240, 495, 240, kTinyType, U"TAN", U"ATAN"),
+    Key(3840, 480, 615, 240, kSmallType, U"LN", U"HSIN"),
+    Key(4440, 480, 495, 240, kTinyType, U"LOG", U"HCOS"),
+    Key(4920, 480, 495, 240, kTinyType, U"LOGH", U"HTAN"),
+    Key(5400, 240, 375, 240, kDefault, U"π"),  // 60
+    Key(5400, 480, 375, 240, kDefault, U"ｅ"),
+    Key(3840, 960, 495, 240, kTinyType, U"INT", U"HASIN"),
+    Key(3840, 1200, 615, 240, kTinyType, U"→DEG", U"HACOS"),
+    Key(4320, 720, 615, 240, kTinyType, U"3√", U"HATAN"),
+    Key(4920, 720, 495, 240, kTinyType, U"n!", U"NPR"),
+    Key(4320, 960, 615, 240, kSmallType, U"FIX", U"NCR"),
+    Key(7080, 1200, 735, 240, kKeyType, U"="),
+    Key(7920, 240, 855, 240, kDefault, U"ESC"),
+    Key(2520, 1200, 350, 240, kKeyType, U"＆"),
+    Key(3210, 1200, 350, 240, kKeyType, U"$"),  // 70
+    Key(1830, 1200, 350, 240, kKeyType, U"&o"),
+    Key(2180, 1200, 350, 240, kKeyType, U"&h"),
+    Key(240, 1170, 495, 255, kDefault, U"切替"),
+    Key(4920, 960, 495, 240, kSmallType, U"1/X", U"x√y"),
+    Key(4440, 1200, 615, 240, kSmallType, U"ABS", U"NOW"),
+    Key(5040, 1200, 735, 240, kSmallType, U"LOGnX", U"CUB"),
+    Key(6135, 1200, 255, 240, kKeyType, U";"),
+    Key(3000, 720, 375, 240, kKeyType, U"_"),
+    Key(7440, 480, 375, 240, kKeyType, U"%"),
+    Key(5400, 720, 375, 240, kDefault, U"^2"),  // 80
+    Key(5400, 960, 375, 240, kDefault, U"^3"),
+    Key(2870, 1200, 350, 240, kKeyType, U"”"),
+}};
+
+std::string KeyName(int index) { return "KEY(" + std::to_string(index) + ")"; }
+
+std::u32string_view KeyCaption(const CalculatorState& state, int index) {
+  const KeySpec& key = kKeys[static_cast<size_t>(index)];
+  return state.AlternateKeyCaptions ? key.alternateCaption : key.caption;
+}
+
+std::array<std::u32string_view, kKeyCount> KeyCaptions(const CalculatorState& state) {
+  std::array<std::u32string_view, kKeyCount> captions;
+  for (int i = 0; i < kKeyCount; ++i) captions[static_cast<size_t>(i)] = KeyCaption(state, i);
+  return captions;
+}
+
+std::u32string KeyInsertion(int index, std::u32string_view caption) {
+  if (ActionOf(caption) != KeyAction::Insert) return {};
+  for (const SpecialInsertion& special : kSpecialInsertions)
+    if (special.caption == caption) return std::u32string(special.inserts);
+  if (caption == U"”") return std::u32string(kStraightQuote);
+  std::u32string text(caption);
+  if (IsFunctionKey(index)) text += U'(';
+  return text;
+}
+
+void PressKey(CalculatorState& state, Frontend& frontend, int index) {
+  if (index < 0 || index >= kKeyCount) return;
+  CommandGuard guard(state);
+  if (!guard) return;
+
+  std::u32string& mirror = state.InputMirror;
+  const size_t cursor = std::min<size_t>(static_cast<size_t>(std::max<int16_t>(state.InputCursor, 0)), mirror.size());
+  const std::u32string_view caption = KeyCaption(state, index);
+  const KeyAction action = ActionOf(caption);
+
+  if (action == KeyAction::Escape || action == KeyAction::Execute) {
+    // The box still shows the text the key handler acts on.
+    std::u32string boxText = std::move(mirror);
+    mirror.clear();
+    state.InputCursor = 0;
+    HandleInputKey(state, frontend, action == KeyAction::Escape ? kEscapeKey : kEnterKey, boxText);
+    frontend.FocusInput();
+    return;
+  }
+  if (action == KeyAction::SwitchCaptions) {
+    state.AlternateKeyCaptions = !state.AlternateKeyCaptions;
+    frontend.ShowKeyCaptions(KeyCaptions(state));
+    frontend.FocusInput();
+    return;
+  }
+
+  size_t newCursor = cursor;
+  switch (action) {
+    case KeyAction::BackSpace:
+      if (cursor > 0) mirror.erase(--newCursor, 1);
+      break;
+    case KeyAction::Delete:
+      if (cursor < mirror.size()) mirror.erase(cursor, 1);
+      break;
+    case KeyAction::Left:
+      if (cursor > 0) --newCursor;
+      break;
+    case KeyAction::Right:
+      if (cursor < mirror.size()) ++newCursor;
+      break;
+    default: {
+      std::u32string inserted = KeyInsertion(index, caption);
+      mirror.insert(cursor, inserted);
+      newCursor += inserted.size();
+    }
+  }
+  // The keyboard's own write: the mirror already holds the text and the
+  // insertion point stays where the key put it.
+  state.InputCursor = static_cast<int16_t>(std::min<size_t>(newCursor, INT16_MAX));
+  frontend.SetInputText(mirror);
+  frontend.FocusInput();
+}
+
+}  // namespace orvel

@@ -1,0 +1,102 @@
+#include "ui/qt/ControlWidgets.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "ui/Layout.h"
+#include "ui/qt/Accelerators.h"
+#include "ui/qt/QtText.h"
+
+namespace orvel::qt {
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
+  QLabel::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick) onClick();
+}
+
+void ShapeWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), border);
+  painter.fillRect(rect().adjusted(borderWidth_, borderWidth_, -borderWidth_, -borderWidth_), fill);
+}
+
+QFont FontOf(const FontSpec& spec) {
+  QFont font(ToQString(spec.name));
+  font.setPointSizeF(spec.points > 0 ? spec.points : kDefaultPoints);
+  font.setBold(spec.bold);
+  return font;
+}
+
+QRect PixelRectOf(const TwipRect& rect) {
+  return QRect(TwipsToPixels(rect.left), TwipsToPixels(rect.top), TwipsToPixels(rect.width),
+               TwipsToPixels(rect.height));
+}
+
+namespace {
+
+void SetColour(QWidget* widget, QPalette::ColorRole role, Colour colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, ColorFromBgr(colour));
+  widget->setPalette(palette);
+}
+
+}  // namespace
+
+void ApplyLook(QWidget* widget, ControlKind kind, const Look& look) {
+  if (kind == ControlKind::Shape) {
+    auto* shape = static_cast<ShapeWidget*>(widget);
+    if (look.foreground) shape->border = ColorFromBgr(*look.foreground);
+    if (look.background) shape->fill = ColorFromBgr(*look.background);
+    shape->update();
+    return;
+  }
+  if (look.caption) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(DisplayedCaption(*look.caption));
+    else if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(ToQString(*look.caption));
+  }
+  bool textual = kind == ControlKind::TextBox || kind == ControlKind::List;
+  bool button = kind == ControlKind::Button;
+  if (look.foreground)
+    SetColour(widget, textual ? QPalette::Text : button ? QPalette::ButtonText : QPalette::WindowText, *look.foreground);
+  if (look.background) {
+    SetColour(widget, textual ? QPalette::Base : button ? QPalette::Button : QPalette::Window, *look.background);
+    if (!textual && !button) widget->setAutoFillBackground(true);
+  }
+}
+
+void DressControlWidget(QWidget* widget, const ControlSpec& spec) {
+  widget->setObjectName(QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
+  widget->setFont(FontOf(spec.font));
+  Look look;
+  if (!spec.caption.empty()) look.caption = spec.caption;
+  look.foreground = spec.foreground;
+  look.background = spec.background;
+  ApplyLook(widget, spec.kind, look);
+  widget->setGeometry(PixelRectOf(spec.rect));
+  widget->setVisible(spec.visible);
+}
+
+QWidget* CreateControlWidget(const ControlSpec& spec, QWidget* parent) {
+  QWidget* widget = nullptr;
+  switch (spec.kind) {
+    case ControlKind::Button: widget = new QPushButton(parent); break;
+    case ControlKind::CheckBox: widget = new QCheckBox(parent); break;
+    case ControlKind::Shape: widget = new ShapeWidget(parent, spec.borderWidth); break;
+    case ControlKind::Label: {
+      auto* label = new ClickableLabel(parent);
+      if (spec.border) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+      if (spec.centred) label->setAlignment(Qt::AlignCenter);
+      label->setWordWrap(spec.wordWrap);
+      widget = label;
+      break;
+    }
+    default: widget = new QWidget(parent); break;
+  }
+  DressControlWidget(widget, spec);
+  return widget;
+}
+
+}  // namespace orvel::qt

@@ -1,0 +1,51 @@
+// Widgets made from rows of the control tables: the right Qt class for the
+// kind, the name, font, caption and colours of the row, and the place.
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+
+#include "engine/Frontend.h"
+#include "ui/ControlTable.h"
+
+namespace orvel::qt {
+
+// A label that runs a command when clicked.
+class ClickableLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  std::function<void()> onClick;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// Shape1: a filled rectangle with its border drawn inside.
+class ShapeWidget : public QWidget {
+ public:
+  ShapeWidget(QWidget* parent, int borderWidth) : QWidget(parent), borderWidth_(borderWidth) {}
+  QColor border, fill;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int borderWidth_;
+};
+
+QFont FontOf(const FontSpec& spec);
+
+// The widget for a table row (frames, buttons, labels, check boxes, the
+// shape; the window makes its text box and lists itself), named after the
+// control, with the row's font, look, visibility and rectangle.
+QWidget* CreateControlWidget(const ControlSpec& spec, QWidget* parent);
+// Sets up a widget the caller made: name, font, look, visibility, place.
+void DressControlWidget(QWidget* widget, const ControlSpec& spec);
+
+// Caption and colours of a control of this kind; empty pieces stay.
+void ApplyLook(QWidget* widget, ControlKind kind, const Look& look);
+
+QRect PixelRectOf(const TwipRect& rect);
+
+}  // namespace orvel::qt

@@ -1,0 +1,50 @@
+#include "ui/qt/InputBox.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+namespace orvel::qt {
+
+InputBox::InputBox(QWidget* parent) : QPlainTextEdit(parent) {
+  setTabChangesFocus(true);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+void InputBox::keyPressEvent(QKeyEvent* event) {
+  int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // An input method that lets Enter through while a word is still being
+    // composed: Enter only commits the word, as it does in the method itself.
+    if (composing_) {
+      QInputMethodEvent commit;
+      commit.setCommitString(preedit_);
+      inputMethodEvent(&commit);
+      event->accept();
+      return;
+    }
+    HandKeyToHandler(13);
+    event->accept();
+    return;
+  }
+  if (key == Qt::Key_Escape) {
+    HandKeyToHandler(27);
+    event->accept();
+    return;
+  }
+  QString text = event->text();
+  if (!text.isEmpty() && text.at(0).isPrint() && HandKeyToHandler(text.toUcs4().value(0)) == 0) {
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void InputBox::inputMethodEvent(QInputMethodEvent* event) {
+  // Committed text counts as typed: each character is a key press of its own.
+  for (char32_t character : event->commitString().toUcs4()) HandKeyToHandler(static_cast<int>(character));
+  QPlainTextEdit::inputMethodEvent(event);
+  preedit_ = event->preeditString();
+  composing_ = !preedit_.isEmpty();
+}
+
+}  // namespace orvel::qt

@@ -1,0 +1,32 @@
+// The input box Txt1: a multi-line box whose Enter submits and Esc clears.
+// Every key press that carries a character (Enter and Esc included) first
+// goes to the key handler, which may swallow it by answering 0.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <functional>
+
+namespace orvel::qt {
+
+class InputBox : public QPlainTextEdit {
+ public:
+  explicit InputBox(QWidget* parent = nullptr);
+
+  // The key handler: gets the key code (13 Enter, 27 Esc, else the
+  // character's code) and answers the code to go on with, 0 to swallow it.
+  std::function<int(int)> keyPressHandler;
+
+  bool IsComposing() const { return composing_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+
+ private:
+  int HandKeyToHandler(int code) { return keyPressHandler ? keyPressHandler(code) : code; }
+
+  bool composing_ = false;
+  QString preedit_;
+};
+
+}  // namespace orvel::qt

@@ -1,0 +1,94 @@
+// The main window ORVEL: every widget built from the control tables and
+// named after its control, the core's Frontend in one or two lines a call,
+// and every event handed to the command the rules give it (ui/Commands.h).
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "engine/CalculatorState.h"
+#include "engine/Frontend.h"
+#include "storage/Settings.h"
+#include "ui/Layout.h"
+
+class QButtonGroup;
+class QListView;
+class QPushButton;
+
+namespace orvel::qt {
+
+class FileForm;
+class HelpWindow;
+class InputBox;
+class PanelModel;
+
+class MainWindow : public QWidget, public Frontend {
+ public:
+  MainWindow(CalculatorState& state, const SettingsFile& settings);
+
+  // The families WRITEDT1..3 ask for, written without any dialog, as the
+  // save-and-exit dialog's OK would: for SIGTERM and the end of the session.
+  void SaveQuietly();
+
+  // The widget of a control.
+  QWidget* Widget(Control control) const { return widgets_[static_cast<size_t>(control)]; }
+
+  // Frontend
+  void ShowMessage(std::u32string_view text) override;
+  bool AskYesNo(std::u32string_view question) override;
+  std::optional<std::u32string> ChooseFile(DataKind kind, std::u32string_view verb,
+                                           std::u32string_view proposedName) override;
+  SaveAndExitAnswer AskSaveAndExit(const SaveChecks& ticked) override;
+  void SetInputText(std::u32string_view text) override;
+  void SetInputTextColour(Colour colour) override;
+  void FocusInput() override;
+  void ShowMainWindow() override;
+  void SetWindowCaption(std::u32string_view caption) override;
+  void SetWindowHeight(int twips) override;
+  void SetTopmost(bool on) override;
+  void SetWaitCursor(bool on) override;
+  void SetClipboardText(std::u32string_view text) override;
+  void ShowLook(Control control, const Look& look) override;
+  void SetVisible(Control control, bool visible) override;
+  void ShowKeyCaptions(std::span<const std::u32string_view> captions) override;
+  bool ShowsPanels() const override { return true; }
+  void ShowRows(Panel panel, std::span<const std::u32string> rows) override;
+  void SetCurrentRow(Panel panel, int row) override;
+  void PlaySound(std::u32string_view file) override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildKeyboard();
+  void AddKanaShortcut(QPushButton* button, std::u32string_view caption);
+  void Press(Control control);
+  void ClickLabel(Control control);
+  bool PanelKey(Panel panel, QKeyEvent* event);
+  std::vector<std::u32string> SelectedRows(Panel panel) const;
+  std::u32string BoxText() const;
+  void EndProgram();
+  void ShowHelp(std::u32string_view startDirectory);
+  void LayOut();
+
+  CalculatorState& state_;
+  const SettingsFile& settings_;
+  DesignGeometry design_;
+  std::array<QWidget*, kControlCount> widgets_{};
+  InputBox* input_ = nullptr;
+  std::array<QListView*, kPanelCount> lists_{};
+  std::array<PanelModel*, kPanelCount> models_{};
+  std::array<QPushButton*, kKeyCount> keys_{};
+  QButtonGroup* keyGroup_ = nullptr;
+  FileForm* fileForm_ = nullptr;
+  HelpWindow* helpWindow_ = nullptr;
+  bool writingInput_ = false;
+  bool ending_ = false;
+  bool repaintBeforeSound_ = false;
+};
+
+}  // namespace orvel::qt

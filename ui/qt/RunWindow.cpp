@@ -1,0 +1,62 @@
+#include "ui/qt/RunWindow.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <memory>
+
+#include "ui/StartProgram.h"
+#include "ui/qt/Fonts.h"
+#include "ui/qt/MainWindow.h"
+
+namespace orvel::qt {
+
+namespace {
+
+// SIGTERM only writes a byte; the event loop reads it and does the work.
+int signalSockets[2] = {-1, -1};
+
+void NoteTermination(int) {
+  char byte = 1;
+  [[maybe_unused]] ssize_t written = ::write(signalSockets[0], &byte, 1);
+}
+
+}  // namespace
+
+int RunWindow(int argc, char** argv) {
+  QApplication application(argc, argv);
+  InstallFontSubstitutes();
+
+  auto state = std::make_unique<CalculatorState>();
+  SettingsFile settings(SettingsFile::DefaultLocation());
+  MainWindow window(*state, settings);
+
+  // Ending without the dialog still keeps what the user asked to keep: the
+  // families WRITEDT1..3 tick are saved quietly, as the dialog's OK would.
+  auto endQuietly = [&window] {
+    window.SaveQuietly();
+    QApplication::exit(0);
+  };
+  std::unique_ptr<QSocketNotifier> termination;
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) == 0) {
+    termination = std::make_unique<QSocketNotifier>(signalSockets[1], QSocketNotifier::Read);
+    QObject::connect(termination.get(), &QSocketNotifier::activated, [&] {
+      termination->setEnabled(false);
+      endQuietly();
+    });
+    struct sigaction action {};
+    action.sa_handler = NoteTermination;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+  }
+  QObject::connect(&application, &QGuiApplication::commitDataRequest, [&](QSessionManager&) { window.SaveQuietly(); });
+
+  StartProgram(*state, window, settings);
+  return application.exec();
+}
+
+}  // namespace orvel::qt
