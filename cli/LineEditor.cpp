@@ -10,12 +10,58 @@
 #include <langinfo.h>
 
 #include "engine/Text.h"
+#include "storage/SharedLibrary.h"
 
 namespace orvel {
 
 namespace {
 
 constexpr int kHistoryLines = 1000;
+
+// libedit is opened only when a person types at a terminal: the runs that
+// read pipes and files, which are most runs, never load it. The header gives
+// the types; every name is looked up in the library once.
+struct Editline {
+  SharedLibrary library{"libedit.so.2"};
+  decltype(&::readline) readline = nullptr;
+  decltype(&::rl_completion_matches) completionMatches = nullptr;
+  decltype(&::using_history) usingHistory = nullptr;
+  decltype(&::stifle_history) stifleHistory = nullptr;
+  decltype(&::read_history) readHistory = nullptr;
+  decltype(&::add_history) addHistory = nullptr;
+  decltype(&::write_history) writeHistory = nullptr;
+  decltype(&::rl_readline_name) readlineName = nullptr;
+  decltype(&::rl_instream) instream = nullptr;
+  decltype(&::rl_outstream) outstream = nullptr;
+  decltype(&::rl_basic_word_break_characters) wordBreakCharacters = nullptr;
+  decltype(&::rl_attempted_completion_function) attemptedCompletionFunction = nullptr;
+  decltype(&::rl_attempted_completion_over) attemptedCompletionOver = nullptr;
+  decltype(&::rl_completion_append_character) completionAppendCharacter = nullptr;
+
+  Editline() {
+    library.Find(readline, "readline");
+    library.Find(completionMatches, "rl_completion_matches");
+    library.Find(usingHistory, "using_history");
+    library.Find(stifleHistory, "stifle_history");
+    library.Find(readHistory, "read_history");
+    library.Find(addHistory, "add_history");
+    library.Find(writeHistory, "write_history");
+    library.Find(readlineName, "rl_readline_name");
+    library.Find(instream, "rl_instream");
+    library.Find(outstream, "rl_outstream");
+    library.Find(wordBreakCharacters, "rl_basic_word_break_characters");
+    library.Find(attemptedCompletionFunction, "rl_attempted_completion_function");
+    library.Find(attemptedCompletionOver, "rl_attempted_completion_over");
+    library.Find(completionAppendCharacter, "rl_completion_append_character");
+  }
+  bool Usable() const { return library.Loaded() && library.Problem().empty(); }
+};
+
+// Opened at the first editor and kept for the rest of the run.
+Editline& TheEditline() {
+  static Editline editline;
+  return editline;
+}
 
 // The readline interface has one editor per process and plain C callbacks,
 // so the source of names is kept here while an editor exists.
@@ -47,8 +93,8 @@ char* NextCompletion(const char* typed, int state) {
 
 char** CompleteName(const char* typed, int, int) {
   // Only names: never the file names readline would offer otherwise.
-  rl_attempted_completion_over = 1;
-  return rl_completion_matches(typed, NextCompletion);
+  *TheEditline().attemptedCompletionOver = 1;
+  return TheEditline().completionMatches(typed, NextCompletion);
 }
 
 // Wide characters (the prompt, full-width input) need a UTF-8 locale.
@@ -69,42 +115,58 @@ std::string DefaultHistoryFile() {
 
 LineEditor::LineEditor(std::FILE* in, std::FILE* out, std::string historyFile,
                        std::function<std::vector<std::string>()> names)
-    : historyFile_(std::move(historyFile)) {
+    : in_(in), out_(out), historyFile_(std::move(historyFile)) {
+  Editline& editline = TheEditline();
+  if (!editline.Usable()) return;
   UseUtf8Locale();
   completionNames = std::move(names);
-  rl_readline_name = "orvel";
-  rl_instream = in;
-  rl_outstream = out;
+  *editline.readlineName = "orvel";
+  *editline.instream = in;
+  *editline.outstream = out;
   // Operators, brackets and separators end a name; "$" belongs to it.
-  rl_basic_word_break_characters = " \t\n+-*/\\%^=()[]{}<>;|,&!";
-  rl_completion_append_character = '\0';
-  rl_attempted_completion_function = CompleteName;
-  using_history();
-  stifle_history(kHistoryLines);
-  if (!historyFile_.empty()) read_history(historyFile_.c_str());
+  *editline.wordBreakCharacters = " \t\n+-*/\\%^=()[]{}<>;|,&!";
+  *editline.completionAppendCharacter = '\0';
+  *editline.attemptedCompletionFunction = CompleteName;
+  editline.usingHistory();
+  editline.stifleHistory(kHistoryLines);
+  if (!historyFile_.empty()) editline.readHistory(historyFile_.c_str());
 }
 
 LineEditor::~LineEditor() {
-  rl_attempted_completion_function = nullptr;
+  if (!TheEditline().Usable()) return;
+  *TheEditline().attemptedCompletionFunction = nullptr;
   completionNames = nullptr;
 }
 
 std::optional<std::string> LineEditor::ReadLine(const char* prompt) {
-  char* line = readline(prompt);
+  Editline& editline = TheEditline();
+  if (!editline.Usable()) return ReadPlainLine(prompt);
+  char* line = editline.readline(prompt);
   if (!line) return std::nullopt;
   std::string text(line);
   std::free(line);
   // A line entered again straight after itself is kept once.
   if (!text.empty() && text != lastLine_) {
     lastLine_ = text;
-    add_history(text.c_str());
+    editline.addHistory(text.c_str());
     // Written at once, so a run that is interrupted keeps its lines too.
     if (!historyFile_.empty()) {
       std::error_code error;
       std::filesystem::create_directories(std::filesystem::path(historyFile_).parent_path(), error);
-      write_history(historyFile_.c_str());
+      editline.writeHistory(historyFile_.c_str());
     }
   }
+  return text;
+}
+
+// Without libedit the prompt and a plain line still work.
+std::optional<std::string> LineEditor::ReadPlainLine(const char* prompt) {
+  std::fputs(prompt, out_);
+  std::fflush(out_);
+  std::string text;
+  int c;
+  while ((c = std::fgetc(in_)) != EOF && c != '\n') text.push_back(static_cast<char>(c));
+  if (c == EOF && text.empty()) return std::nullopt;
   return text;
 }
 

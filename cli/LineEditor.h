@@ -25,6 +25,10 @@ class LineEditor {
   std::optional<std::string> ReadLine(const char* prompt);
 
  private:
+  std::optional<std::string> ReadPlainLine(const char* prompt);
+
+  std::FILE* in_;
+  std::FILE* out_;
   std::string historyFile_;
   std::string lastLine_;
 };
