@@ -68,12 +68,28 @@ class TerminalSession {
     return WaitFor(result + "\r\n") && WaitFor("計算式> ");
   }
   void Type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+  // Ctrl-D at the prompt ends the input. A Ctrl-D that reaches the terminal
+  // while the line editor has it in cooked mode (between two lines, on a
+  // loaded machine) is lost there, so it is typed again, as a user would,
+  // until the program ends or 20 s have passed.
   int Finish() {
-    Type("\x04");  // Ctrl-D: end of input
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int status = 0;
-    waitpid(pid_, &status, 0);
-    exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    while (std::chrono::steady_clock::now() < deadline) {
+      Type("\x04");
+      for (int i = 0; i < 10; ++i) {
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+          exited_ = true;
+          return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+          char buffer[4096];
+          if (read(master_, buffer, sizeof buffer) <= 0) poll(nullptr, 0, 100);
+        }
+      }
+    }
+    return -1;
   }
 
  private:
