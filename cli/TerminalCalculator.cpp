@@ -255,7 +255,9 @@ class Session {
       state_->SoundFolder = stored.soundPath;
       LoadSoundTable(*state_, frontend_, FindDataFile("OSOUND.CSV"));
     }
-    LoadFunctionCatalogue(state_->Catalogue, frontend_, FindDataFile("ORVEL.CSV"));
+    // Definitions and stored functions are checked against the built-in
+    // names, so they need the catalogue before anything else.
+    if (!options.dataDirectory.empty() || !options.definitions.empty()) NeedCatalogue();
     if (!options.dataDirectory.empty()) {
       // As start-up reads them: quietly, a missing file passed over.
       state_->QuietFlag = 1;
@@ -274,6 +276,27 @@ class Session {
 
   const CalculatorState& State() const { return *state_; }
 
+  // Reading the catalogue is most of the work of a short run, and a formula
+  // of digits and arithmetic signs alone names no function: the catalogue is
+  // read when the first input comes that may name one (or at once, where
+  // definitions, data files or the line editor's completion need it).
+  void NeedCatalogue() {
+    if (catalogueRead_) return;
+    catalogueRead_ = true;
+    LoadFunctionCatalogue(state_->Catalogue, frontend_, FindDataFile("ORVEL.CSV"));
+  }
+  static bool MayNameFunction(std::string_view line) {
+    for (char c : line)
+      if ((c < '0' || c > '9') && std::string_view(" +-*/\\^().,").find(c) == std::string_view::npos)
+        return true;
+    return false;
+  }
+
+  // The program ends right after the last input: the system takes the
+  // state's memory back at once, while taking its ten thousand strings apart
+  // one by one would cost a short run a sixth of its work.
+  void LeaveStateToTheSystem() { static_cast<void>(state_.release()); }
+
   // One input line from `source`; writes exactly one output line for it (two
   // with --speak=list), empty when nothing was calculated.
   void Handle(std::string_view line, std::string source) {
@@ -282,6 +305,7 @@ class Session {
     if (!IsUtf8(line)) {
       frontend_.ShowMessage(U"入力が UTF-8 ではありません");
     } else {
+      if (MayNameFunction(line)) NeedCatalogue();
       int firstNew = state_->NumericVariables.Count() + 1;
       switch (DispatchInput(*state_, frontend_, FromUtf8(line))) {
         case InputOutcome::Calculated:
@@ -357,6 +381,7 @@ class Session {
   std::FILE* out_;
   TerminalFrontend frontend_;
   std::unique_ptr<CalculatorState> state_;
+  bool catalogueRead_ = false;
 };
 
 // The names Tab completes to: built-in functions and user functions with
@@ -378,6 +403,7 @@ constexpr const char* kPrompt = "計算式> ";
 
 // A terminal on both sides: the line editor with history and completion.
 void RunInteractive(Session& session, std::FILE* in, std::FILE* out) {
+  session.NeedCatalogue();
   LineEditor editor(in, out, DefaultHistoryFile(), [&session] { return CompletionNames(session.State()); });
   for (long number = 1;; ++number) {
     std::optional<std::string> line = editor.ReadLine(kPrompt);
@@ -474,6 +500,7 @@ int RunTerminalCalculator(int argc, char** argv, std::FILE* in, std::FILE* out, 
   if (options.batch) RunBatch(session, in, out);
   bool saved = session.Finish();
   std::fflush(out);
+  session.LeaveStateToTheSystem();
   return saved ? 0 : 1;
 }
 

@@ -19,6 +19,16 @@ TEST(TerminalCalculator, FormulasInOneState) {
   EXPECT_EQ(run.err, "");
 }
 
+// The catalogue is read only when the first input that may name a function
+// comes; functions after plain arithmetic are still functions, not new
+// variables of value 0.
+TEST(TerminalCalculator, FunctionsAfterPlainArithmetic) {
+  ProgramRun run = Orvel("-e '1+2' -e '(4-1)*2.5' -e 'MAX(1;5)' -e 'SQR(16)'");
+  EXPECT_EQ(run.out, "3.\n7.5\n5.\n4.\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Orvel("--batch", "2^10\nABS(-3)\n").out, "1,024.\n3.\n");
+}
+
 TEST(TerminalCalculator, BatchLinesMessagesAndOptions) {
   ProgramRun run = Orvel("--batch --display 2 --digits 2", "1/3\r\n1/0\n\n2--3\n");
   EXPECT_EQ(run.status, 0);
