@@ -215,16 +215,41 @@ bool IsRememberedFile(const CalculatorState::DataFamily& record, const std::file
 // Why writing the family's stores over `file` without asking would destroy
 // something the user never saw; empty when it would not. A file that is gone
 // loses nothing by being written, and neither does one this run never saw.
+enum class WriteRisk { None, Unread, ChangedOnDisk };
+
+WriteRisk RiskKindOfWriting(const CalculatorState::DataFamily& record, const std::filesystem::path& file) {
+  if (!IsRememberedFile(record, file)) return WriteRisk::None;
+  FileStamp now = StampOfFile(file);
+  if (!now.present) return WriteRisk::None;
+  if (record.loss == DataFileLoss::Unread) return WriteRisk::Unread;
+  return now != record.seen ? WriteRisk::ChangedOnDisk : WriteRisk::None;
+}
+
 std::u32string RiskOfWriting(const CalculatorState::DataFamily& record, const std::filesystem::path& file,
                              std::u32string_view fileName) {
-  if (!IsRememberedFile(record, file)) return {};
-  FileStamp now = StampOfFile(file);
-  if (!now.present) return {};
   std::u32string risk(fileName);
-  if (record.loss == DataFileLoss::Unread) risk += U" は読み込めなかったため、上書きしません。";
-  else if (now != record.seen) risk += U" は読み込んだ後にほかで書き換えられたため、上書きしません。";
-  else return {};
-  return risk;
+  switch (RiskKindOfWriting(record, file)) {
+    case WriteRisk::None: return {};
+    case WriteRisk::Unread: return risk + U" は読み込めなかったため、上書きしません。";
+    case WriteRisk::ChangedOnDisk: return risk + U" は読み込んだ後にほかで書き換えられたため、上書きしません。";
+  }
+  return {};
+}
+
+// The question before a file is written over. When that would destroy
+// something the user never saw, the reason comes first, so a Yes is given
+// knowing it.
+std::u32string OverwriteQuestion(const CalculatorState::DataFamily& record, const std::filesystem::path& file,
+                                 std::u32string_view fileName) {
+  std::u32string question;
+  switch (RiskKindOfWriting(record, file)) {
+    case WriteRisk::None: break;
+    case WriteRisk::Unread: question = std::u32string(fileName) + U" は読み込めませんでした。\r\n"; break;
+    case WriteRisk::ChangedOnDisk:
+      question = std::u32string(fileName) + U" は読み込んだ後にほかで書き換えられています。\r\n";
+      break;
+  }
+  return question + std::u32string(fileName) + U"ファイルを書き換えます. よろしいですか?";
 }
 
 std::u32string BusyMessage(std::u32string_view fileName) {
@@ -503,6 +528,16 @@ std::u32string WriteBackRisk(const CalculatorState& state, int kind) {
   return RiskOfWriting(state.DataFamilies[static_cast<size_t>(family)], ToPath(fileName), fileName);
 }
 
+std::u32string WriteBackQuestion(const CalculatorState& state, int kind) {
+  int family = DataFamilyOfKind(kind);
+  if (family < 0) return {};
+  const auto& record = state.DataFamilies[static_cast<size_t>(family)];
+  std::u32string fileName = LastFileOf(state, family);
+  std::filesystem::path file = ToPath(fileName);
+  return RiskKindOfWriting(record, file) == WriteRisk::None ? std::u32string()
+                                                            : OverwriteQuestion(record, file, fileName);
+}
+
 void AcceptWriteBack(CalculatorState& state, int kind) {
   int family = DataFamilyOfKind(kind);
   if (family < 0) return;
@@ -529,9 +564,8 @@ bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vi
   // no other program waits for the user's answer.
   bool agreed = false;
   if (state.QuietFlag == 0 && std::filesystem::exists(file, error)) {
-    std::u32string question(fileName);
-    question += U"ファイルを書き換えます. よろしいですか?";
-    if (!frontend.AskYesNo(question)) return false;
+    if (!frontend.AskYesNo(OverwriteQuestion(state.DataFamilies[static_cast<size_t>(family)], file, fileName)))
+      return false;
     agreed = true;
   }
   FolderLocks locks({file});

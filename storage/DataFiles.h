@@ -69,6 +69,9 @@ bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend,
 // empty when a save is safe. AcceptWriteBack records the user's word to
 // write over the file as it is now.
 std::u32string WriteBackRisk(const CalculatorState& state, int kind);
+// The same risk put as the overwrite question, its reason first; empty when
+// a save is safe.
+std::u32string WriteBackQuestion(const CalculatorState& state, int kind);
 void AcceptWriteBack(CalculatorState& state, int kind);
 
 // The stores of the current kind from file contents already read; problems

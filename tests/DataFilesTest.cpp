@@ -538,6 +538,73 @@ TEST_F(DataFilesTest, AFileChangedOnDiskSinceItWasReadIsNotOverwrittenQuietly) {
   EXPECT_EQ(Contents("ORVEL.DT2"), "G(X)=1\r\n");
 }
 
+TEST_F(DataFilesTest, TheExitDialogAsksBeforeWritingOverAFileUnreadOrChangedOnDisk) {
+  SettingsFile settings(folder_ / "ORVEL.INI");
+  using Button = SaveAndExitAnswer::Button;
+  Put("ORVEL.DT1", "years of formulas\r\n");
+  Put("ORVEL.DT2", "F(X)=X\r\n");
+  fs::permissions("ORVEL.DT1", fs::perms::none);
+  fs::permissions(folder_, fs::perms::all);
+  {
+    AsAnotherUser other;
+    Quietly(U"READ", kExpressionKind);
+    Quietly(U"READ", kFunctionKind);
+  }
+  fs::permissions("ORVEL.DT1", fs::perms::owner_read | fs::perms::owner_write);
+  Put("ORVEL.DT2", "F(X)=X\r\nG(X)=2\r\n");  // another ORVEL saved meanwhile
+  state_->History.Append(U"1+1 ＝ 2.");
+  state_->UserFunctions.Append(U"H(X)=3");
+  const std::vector<std::u32string> questions = {
+      U"ORVEL.DT1 は読み込めませんでした。\r\nORVEL.DT1ファイルを書き換えます. よろしいですか?",
+      Full("ORVEL.DT2") + U" は読み込んだ後にほかで書き換えられています。\r\n" + Full("ORVEL.DT2") +
+          U"ファイルを書き換えます. よろしいですか?"};
+
+  // No: the file stays as it is, the variables are saved all the same, and
+  // the window stays open.
+  frontend_.saveAnswers = {{Button::Ok, {true, false, true}}};
+  frontend_.yesNoAnswers = {false};
+  EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
+  EXPECT_EQ(frontend_.questions, std::vector<std::u32string>{questions[0]});
+  EXPECT_EQ(Contents("ORVEL.DT1"), "years of formulas\r\n");
+  EXPECT_TRUE(fs::exists("ORVEL.DT3"));
+  // A changed file keeps the others from mixing with its set.
+  frontend_.questions.clear();
+  fs::remove("ORVEL.DT3");
+  frontend_.saveAnswers = {{Button::Ok, {false, true, true}}};
+  frontend_.yesNoAnswers = {false};
+  EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
+  EXPECT_EQ(frontend_.questions, std::vector<std::u32string>{questions[1]});
+  EXPECT_EQ(Contents("ORVEL.DT2"), "F(X)=X\r\nG(X)=2\r\n");
+  EXPECT_FALSE(fs::exists("ORVEL.DT3"));
+
+  // Yes to each: both are written and the program ends.
+  frontend_.questions.clear();
+  frontend_.saveAnswers = {{Button::Ok, {true, true, false}}};
+  frontend_.yesNoAnswers = {true, true};
+  EXPECT_TRUE(ExitMainWindow(*state_, frontend_, settings));
+  EXPECT_EQ(frontend_.questions, questions);
+  EXPECT_EQ(Contents("ORVEL.DT1"), "1+1 \x81\x81 2.\r\n");
+  EXPECT_EQ(Contents("ORVEL.DT2"), "F(X)=X\r\nH(X)=3\r\n");
+
+  // The files are now this run's own: the next exit asks nothing.
+  frontend_.questions.clear();
+  frontend_.saveAnswers = {{Button::Ok, {true, true, false}}};
+  EXPECT_TRUE(ExitMainWindow(*state_, frontend_, settings));
+  EXPECT_TRUE(frontend_.questions.empty());
+}
+
+TEST_F(DataFilesTest, TheSaveButtonPutsTheReasonBeforeTheOverwriteQuestion) {
+  Put("ORVEL.DT1", "mine\r\n");
+  Quietly(U"READ", kExpressionKind);
+  Put("ORVEL.DT1", "another ORVEL saved this\r\n");
+  frontend_.yesNoAnswers = {false};
+  Choosing(U"WRITE", kExpressionKind, U"ORVEL.DT1");
+  EXPECT_EQ(frontend_.questions, std::vector<std::u32string>{
+                                     U"ORVEL.DT1 は読み込んだ後にほかで書き換えられています。\r\n"
+                                     U"ORVEL.DT1ファイルを書き換えます. よろしいですか?"});
+  EXPECT_EQ(Contents("ORVEL.DT1"), "another ORVEL saved this\r\n");
+}
+
 TEST_F(DataFilesTest, StaleTemporariesOfTheFileAreRemovedAtTheNextSave) {
   // Left by killed saves of this version and of earlier ones.
   for (const char* stale : {".ORVEL.DT1.~Ab3dEf", ".ORVEL.DT1.tmp4242-123456"}) Put(stale, "left behind");

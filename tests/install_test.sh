@@ -28,6 +28,9 @@ XDG_DATA_HOME="$tmp/xdg" "$prefix/bin/orvel" --data-home --data . -e 'X=7' >/dev
 [ -f "$tmp/xdg/orvel/ORVEL.DT3" ] || fail "--data-home did not put the data files in XDG_DATA_HOME/orvel"
 [ ! -e "$tmp/elsewhere/ORVEL.DT3" ] || fail "--data-home wrote into the current directory"
 grep -qx 'Exec=orvel --data-home' "$prefix/share/applications/$id.desktop" || fail "Exec line"
+# The icon the desktop entry names is the one installed.
+icon="$(sed -n 's/^Icon=//p' "$prefix/share/applications/$id.desktop")"
+[ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no icon $icon where the desktop entry looks"
 grep -qx 'Name\[ja\]=高級関数電卓 ＯＲＶＥＬ' "$prefix/share/applications/$id.desktop" || fail "Name[ja]"
 
 if command -v appstreamcli >/dev/null; then

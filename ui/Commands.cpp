@@ -549,8 +549,15 @@ bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFil
   // The ticked files go where they came from, all under one lock of their
   // folders, so that another program's save never mixes with these.
   std::vector<std::pair<int, std::u32string>> files;
-  for (size_t i = 0; i < checks.size(); ++i)
-    if (checks[i]) files.emplace_back(kKinds[i], LastDataFileName(state, kKinds[i]));
+  for (size_t i = 0; i < checks.size(); ++i) {
+    if (!checks[i]) continue;
+    // A file this run could not read, or that changed on disk since, is
+    // written over only on the user's word; without it the save refuses
+    // that file as a quiet save does, and the window stays open.
+    std::u32string question = WriteBackQuestion(state, kKinds[i]);
+    if (!question.empty() && frontend.AskYesNo(question)) AcceptWriteBack(state, kKinds[i]);
+    files.emplace_back(kKinds[i], LastDataFileName(state, kKinds[i]));
+  }
   state.QuietFlag = 1;
   bool allWritten = files.empty() || WriteDataFilesTogether(state, frontend, files);
   state.QuietFlag = 0;

@@ -152,7 +152,9 @@ void ShowVoiceIndicator(const CalculatorState& state, Frontend& frontend);
 // The save-and-exit dialog: the ticks of its boxes as it opens (WRITEDT1..3).
 SaveChecks ReadSaveAndExitChecks(const SettingsFile& settings);
 // OK: writes the ticked files quietly to where they came from, then stores
-// the ticks and the voice setting.
+// the ticks and the voice setting. A ticked file that could not be read, or
+// that changed on disk since, is first put to the user as the overwrite
+// question; a No keeps it as it is.
 // True when every ticked file was written (a failure has been shown).
 bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
                    const SaveChecks& checks);

@@ -54,15 +54,19 @@ TEST(AboutBox, OkClosesIt) {
   EXPECT_EQ(box.result(), QDialog::Accepted);
 }
 
-// The icon is painted from the shipped SVG: its body colour lands in the
-// middle of the keys' gap and the display's ring is drawn.
-TEST(ApplicationIcon, PaintsTheShippedSvg) {
-  QImage image = PaintSimpleSvg(QStringLiteral(ORVEL_SOURCE_DATA "/orvel.svg"), 64).toImage();
-  ASSERT_FALSE(image.isNull());
-  EXPECT_EQ(image.pixelColor(10, 32), QColor(0x24, 0x40, 0x6b));  // the body
-  EXPECT_EQ(image.pixelColor(18, 35), QColor(0xe8, 0xed, 0xf5));  // a key
+// The icon is the desktop entry's SVG, rendered when the program is built:
+// the body, the display, a key and the green middle key land where the
+// drawing puts them, and every size the window manager may ask for exists.
+TEST(ApplicationIcon, IsTheDesktopEntrysSvg) {
+  QIcon icon = ApplicationIcon();
+  for (int size : {16, 32, 48, 128}) EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+  QImage image = icon.pixmap(64).toImage();
+  ASSERT_EQ(image.size(), QSize(64, 64));
+  EXPECT_EQ(image.pixelColor(12, 30), QColor(0xa8, 0x20, 0x20));  // the body
+  EXPECT_EQ(image.pixelColor(40, 20), QColor(0x00, 0x00, 0x80));  // the display
+  EXPECT_EQ(image.pixelColor(19, 32), QColor(0xff, 0xff, 0xc0));  // a key
+  EXPECT_EQ(image.pixelColor(32, 43), QColor(0x80, 0xff, 0x80));  // the middle key
   EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);                   // outside
-  EXPECT_TRUE(PaintSimpleSvg(QStringLiteral("/nonexistent.svg"), 64).isNull());
 }
 
 }  // namespace

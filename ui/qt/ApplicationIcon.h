@@ -1,20 +1,15 @@
-// ORVEL's own icon (data/orvel.svg), for the window and the About box.
+// ORVEL's own icon, for the window and the About box: the desktop entry's
+// SVG (packaging/org.orvel.Orvel.svg), rendered into PNGs when the program
+// is built.
 #pragma once
 
 #include <QIcon>
-#include <QPixmap>
-#include <QString>
 
 namespace orvel::qt {
 
-// The icon from the shipped SVG. Where Qt has no SVG reader, the file is
-// painted by PaintSimpleSvg, which knows the rectangles and circles the
-// icon is drawn with. An empty icon when the file is missing.
-QIcon ApplicationIcon();
+// The name the icon and the desktop entry are installed under.
+inline constexpr char kApplicationId[] = "org.orvel.Orvel";
 
-// Paints an SVG made of <rect> (x, y, width, height, rx, fill) and <circle>
-// (cx, cy, r, fill, stroke, stroke-width) at `size` pixels square; other
-// elements are passed over. A null pixmap when the file cannot be read.
-QPixmap PaintSimpleSvg(const QString& file, int size);
+QIcon ApplicationIcon();
 
 }  // namespace orvel::qt

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "ui/StartProgram.h"
+#include "ui/qt/ApplicationIcon.h"
+#include "ui/qt/ControlWidgets.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/MainWindow.h"
 
@@ -28,7 +30,12 @@ void NoteTermination(int) {
 
 int RunWindow(int argc, char** argv) {
   QApplication application(argc, argv);
+  // Desktops find the entry, and with it the icon, by this name.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   InstallFontSubstitutes();
+  // Messages and dialogs speak in the design's Gothic, as the system's own
+  // text did, so no second sans-serif family is loaded beside it.
+  QApplication::setFont(FontOf({kGothic, kDefaultPoints, false}));
 
   auto state = std::make_unique<CalculatorState>();
   SettingsFile settings(SettingsFile::DefaultLocation());
