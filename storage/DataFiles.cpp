@@ -27,12 +27,23 @@ constexpr std::array<DataFamilyInfo, 3> kFamilies = {{
     {U"変数ファイル", U"DT3", U"ORVEL.DT3"},
 }};
 
-// The family of kinds 0..5.
-constexpr std::array<int, 6> kFamilyOfKind = {-1, 0, 0, 1, -1, 2};
-
 constexpr int kExpressionFamily = 0;
 constexpr int kFunctionFamily = 1;
 constexpr int kVariableFamily = 2;
+
+struct KindFamily {
+  DataKind kind;
+  int family;
+};
+constexpr std::array<KindFamily, 4> kKindFamilies{{
+    {DataKind::Expressions, kExpressionFamily},
+    {DataKind::SameFunctionExpressions, kExpressionFamily},
+    {DataKind::Functions, kFunctionFamily},
+    {DataKind::Variables, kVariableFamily},
+}};
+
+// The word the file dialog shows for what it chooses a file for.
+std::u32string_view VerbWord(DataVerb verb) { return verb == DataVerb::Read ? U"読み込み" : U"記録"; }
 
 constexpr std::u32string_view kWrongKind = U"?? ファイル区分が正しくありません ??";
 
@@ -231,7 +242,7 @@ std::u32string BusyMessage(std::u32string_view fileName) {
   return std::u32string(fileName) + U" は、ほかの ORVEL が同じフォルダに記録しているため記録できません。";
 }
 
-std::vector<std::filesystem::path> PathsOf(const std::vector<std::pair<int, std::u32string>>& files) {
+std::vector<std::filesystem::path> PathsOf(const std::vector<std::pair<DataKind, std::u32string>>& files) {
   std::vector<std::filesystem::path> paths;
   for (const auto& file : files) paths.push_back(ToPath(file.second));
   return paths;
@@ -331,22 +342,23 @@ bool WriteLocked(CalculatorState& state, Frontend& frontend, int family, std::u3
 
 }  // namespace
 
-int DataFamilyOfKind(int kind) {
-  if (kind < 0 || kind >= static_cast<int>(kFamilyOfKind.size())) return -1;
-  return kFamilyOfKind[static_cast<size_t>(kind)];
+int DataFamilyOfKind(DataKind kind) {
+  for (const KindFamily& row : kKindFamilies)
+    if (row.kind == kind) return row.family;
+  return -1;
 }
 
-std::u32string_view DataFileTypeName(int kind) {
+std::u32string_view DataFileTypeName(DataKind kind) {
   int family = DataFamilyOfKind(kind);
   return family < 0 ? std::u32string_view() : kFamilies[static_cast<size_t>(family)].typeName;
 }
 
-std::u32string_view DataFileExtension(int kind) {
+std::u32string_view DataFileExtension(DataKind kind) {
   int family = DataFamilyOfKind(kind);
   return family < 0 ? std::u32string_view() : kFamilies[static_cast<size_t>(family)].extension;
 }
 
-std::u32string_view DefaultDataFileName(int kind) {
+std::u32string_view DefaultDataFileName(DataKind kind) {
   int family = DataFamilyOfKind(kind);
   return family < 0 ? std::u32string_view() : kFamilies[static_cast<size_t>(family)].defaultName;
 }
@@ -358,29 +370,26 @@ void SetDefaultDataFileNames(CalculatorState& state) {
   }
 }
 
-bool DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32string_view verb, int kind) {
-  const bool reading = verb == U"READ";
-  if (!reading && verb != U"WRITE") return false;
-  const std::u32string_view verbWord = reading ? U"読み込み" : U"記録";
-  state.CurrentKind = static_cast<int16_t>(kind);
+bool DataFileOperation(CalculatorState& state, Frontend& frontend, DataVerb verb, DataKind kind) {
+  state.CurrentKind = kind;
   int family = DataFamilyOfKind(kind);
   if (family < 0) {
     frontend.ShowMessage(kWrongKind);
     return false;
   }
   std::u32string fileName = LastFileOf(state, family);
-  if (state.QuietFlag == 0) {
+  if (state.QuietFlag == QuietFlag::Off) {
     LeaveTopmostForDialog(state, frontend);
-    std::optional<std::u32string> chosen = frontend.ChooseFile(static_cast<DataKind>(kind), verbWord, fileName);
+    std::optional<std::u32string> chosen = frontend.ChooseFile(kind, VerbWord(verb), fileName);
     RestoreTopmostAfterDialog(state, frontend);
     fileName = chosen ? std::move(*chosen) : std::u32string();
   }
   if (fileName.empty()) return false;
-  if (reading) return ReadDataFile(state, frontend, fileName);
+  if (verb == DataVerb::Read) return ReadDataFile(state, frontend, fileName);
   return WriteDataFile(state, frontend, fileName);
 }
 
-std::u32string LastDataFileName(const CalculatorState& state, int kind) {
+std::u32string LastDataFileName(const CalculatorState& state, DataKind kind) {
   int family = DataFamilyOfKind(kind);
   return family < 0 ? std::u32string() : LastFileOf(state, family);
 }
@@ -397,11 +406,11 @@ bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vie
   if (contents.status != FileReadStatus::Read) {
     // The quiet reads are those of the family's own file: what they found
     // there decides what its save may later write over.
-    if (state.QuietFlag != 0) {
+    if (state.QuietFlag != QuietFlag::Off) {
       RememberFile(record, file, contents.stamp);
       record.loss = contents.status == FileReadStatus::Missing ? DataFileLoss::None : DataFileLoss::Unread;
     }
-    if (state.QuietFlag == 0) {
+    if (state.QuietFlag == QuietFlag::Off) {
       frontend.ShowMessage((contents.status == FileReadStatus::TooLarge ? kTooLargeToRead : kCannotOpen) +
                            std::u32string(fileName));
     }
@@ -481,7 +490,7 @@ bool ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_vi
   return clean && withoutEquals.count == 0 && leftOut == 0;
 }
 
-std::string DataFileBytes(const CalculatorState& state, int kind, bool* clean) {
+std::string DataFileBytes(const CalculatorState& state, DataKind kind, bool* clean) {
   int family = DataFamilyOfKind(kind);
   if (family < 0) return {};
   return EncodeCp932(DataFileText(state, family), clean);
@@ -496,14 +505,14 @@ std::u32string WriteFailureReason(std::error_code error) {
   return reason;
 }
 
-std::u32string WriteBackRisk(const CalculatorState& state, int kind) {
+std::u32string WriteBackRisk(const CalculatorState& state, DataKind kind) {
   int family = DataFamilyOfKind(kind);
   if (family < 0) return {};
   std::u32string fileName = LastFileOf(state, family);
   return RiskOfWriting(state.DataFamilies[static_cast<size_t>(family)], ToPath(fileName), fileName);
 }
 
-void AcceptWriteBack(CalculatorState& state, int kind) {
+void AcceptWriteBack(CalculatorState& state, DataKind kind) {
   int family = DataFamilyOfKind(kind);
   if (family < 0) return;
   auto& record = state.DataFamilies[static_cast<size_t>(family)];
@@ -528,7 +537,7 @@ bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vi
   // nothing by itself. The question is asked before the folder is locked:
   // no other program waits for the user's answer.
   bool agreed = false;
-  if (state.QuietFlag == 0 && std::filesystem::exists(file, error)) {
+  if (state.QuietFlag == QuietFlag::Off && std::filesystem::exists(file, error)) {
     std::u32string question(fileName);
     question += U"ファイルを書き換えます. よろしいですか?";
     if (!frontend.AskYesNo(question)) return false;
@@ -543,18 +552,18 @@ bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vi
 }
 
 void ReadDataFilesTogether(CalculatorState& state, Frontend& frontend,
-                           const std::vector<std::pair<int, std::u32string>>& files) {
+                           const std::vector<std::pair<DataKind, std::u32string>>& files) {
   // Under the lock another program's save is never half seen. A lock held
   // too long only costs that certainty: reading destroys nothing.
   FolderLocks locks(PathsOf(files));
   for (const auto& [kind, name] : files) {
-    state.CurrentKind = static_cast<int16_t>(kind);
+    state.CurrentKind = kind;
     ReadDataFile(state, frontend, name);
   }
 }
 
 bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend,
-                            const std::vector<std::pair<int, std::u32string>>& files) {
+                            const std::vector<std::pair<DataKind, std::u32string>>& files) {
   FolderLocks locks(PathsOf(files));
   if (locks.Busy()) {
     for (const auto& file : files) frontend.ShowMessage(BusyMessage(file.second));
@@ -576,7 +585,7 @@ bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend,
   if (changed) return false;
   bool written = true;
   for (const auto& [kind, name] : files) {
-    state.CurrentKind = static_cast<int16_t>(kind);
+    state.CurrentKind = kind;
     int family = DataFamilyOfKind(kind);
     if (family < 0) {
       frontend.ShowMessage(kWrongKind);
