@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/ResultFormat.h"
 #include "engine/Text.h"
 #include "storage/CodePage.h"
@@ -45,27 +46,27 @@ constexpr std::array<KindFamily, 4> kKindFamilies{{
 // The word the file dialog shows for what it chooses a file for.
 std::u32string_view VerbWord(DataVerb verb) { return verb == DataVerb::Read ? U"読み込み" : U"記録"; }
 
-constexpr std::u32string_view kWrongKind = U"?? ファイル区分が正しくありません ??";
+void ShowWrongKind(Frontend& frontend) { frontend.ShowMessage(MessageText(MessageKind::DataFileWrongKind)); }
 
 struct KnownReason {
   std::errc code;
-  std::u32string_view text;
+  MessageKind reason;
 };
 
 constexpr KnownReason kWriteFailureReasons[] = {
-    {std::errc::no_space_on_device, U"ディスクの空きが足りません。"},
-    {std::errc::permission_denied, U"書き込みが許可されていません。"},
-    {std::errc::operation_not_permitted, U"書き込みが許可されていません。"},
-    {std::errc::read_only_file_system, U"読み取り専用の場所には書き込めません。"},
-    {std::errc::no_such_file_or_directory, U"フォルダがありません。"},
-    {std::errc::not_a_directory, U"フォルダがありません。"},
-    {std::errc::is_a_directory, U"同じ名前のフォルダがあります。"},
-    {std::errc::file_too_large, U"ファイルが大きすぎます。"},
-    {std::errc::io_error, U"ディスクへの書き込みに失敗しました。"},
-    {std::errc::cross_device_link, U"別のファイルシステムにあるファイルとは置き換えられません。"},
-    {std::errc::device_or_resource_busy, U"ファイルが使用中のため置き換えられません。"},
-    {std::errc::filename_too_long, U"ファイル名が長すぎます。"},
-    {std::errc::too_many_symbolic_link_levels, U"リンクが多すぎてたどれません。"},
+    {std::errc::no_space_on_device, MessageKind::NoSpaceLeft},
+    {std::errc::permission_denied, MessageKind::WriteNotPermitted},
+    {std::errc::operation_not_permitted, MessageKind::WriteNotPermitted},
+    {std::errc::read_only_file_system, MessageKind::ReadOnlyPlace},
+    {std::errc::no_such_file_or_directory, MessageKind::NoFolder},
+    {std::errc::not_a_directory, MessageKind::NoFolder},
+    {std::errc::is_a_directory, MessageKind::FolderOfThatName},
+    {std::errc::file_too_large, MessageKind::FileTooLarge},
+    {std::errc::io_error, MessageKind::DiskWriteFailed},
+    {std::errc::cross_device_link, MessageKind::OtherFileSystem},
+    {std::errc::device_or_resource_busy, MessageKind::FileInUse},
+    {std::errc::filename_too_long, MessageKind::FileNameTooLong},
+    {std::errc::too_many_symbolic_link_levels, MessageKind::TooManyLinks},
 };
 
 // How many line numbers one message lists before it only counts the rest.
@@ -89,22 +90,18 @@ struct ProblemLines {
     ++count;
   }
 
-  // "<file> の 3、7 行目<text>", with "ほか N 行" past the listed numbers.
-  void Report(Frontend& frontend, std::u32string_view fileName, std::u32string_view text) const {
+  // "<file> の 3、7 行目<problem>", with "ほか N 行" past the listed numbers.
+  void Report(Frontend& frontend, std::u32string_view fileName, MessageKind problem) const {
     if (count == 0) return;
     std::u32string message(fileName);
-    message += U" の ";
+    message += MessageText(MessageKind::LineNumbersOf);
     for (size_t i = 0; i < listed.size(); ++i) {
-      if (i > 0) message += U"、";
+      if (i > 0) message += MessageText(MessageKind::LineNumberSeparator);
       message += NumberText(listed[i]);
     }
-    message += U" 行目";
-    if (count > listed.size()) {
-      message += U"（ほか ";
-      message += NumberText(count - listed.size());
-      message += U" 行）";
-    }
-    message += text;
+    message += MessageText(MessageKind::LineNumbersEnd);
+    if (count > listed.size()) message += MessageWith(MessageKind::MoreLines, NumberText(count - listed.size()));
+    message += MessageText(problem);
     frontend.ShowMessage(message);
   }
 };
@@ -136,11 +133,8 @@ std::u32string LastFileOf(const CalculatorState& state, int family) {
 void ReportLeftOut(Frontend& frontend, std::u32string_view fileName, size_t leftOut) {
   if (leftOut == 0) return;
   std::u32string message(fileName);
-  message += U" の ";
-  message += NumberText(leftOut);
-  message += U" 行は入りきらないため読み込みませんでした（";
-  message += NumberText(kStoreSlots);
-  message += U" 件まで）。";
+  message += MessageWith(MessageKind::LinesLeftOut, NumberText(leftOut));
+  message += MessageWith(MessageKind::LinesLeftOutBound, NumberText(kStoreSlots));
   frontend.ShowMessage(message);
 }
 
@@ -167,9 +161,7 @@ void ReadVariableLine(CalculatorState& state, std::u32string_view line, size_t n
 }
 
 std::u32string WriteFailureMessage(std::u32string_view fileName, std::error_code error) {
-  std::u32string message = U"ファイルに記録できません。";
-  message += fileName;
-  message += U"\r\n";
+  std::u32string message = MessageWith(MessageKind::CannotWrite, fileName);
   message += WriteFailureReason(error);
   return message;
 }
@@ -204,9 +196,6 @@ std::u32string DataFileText(const CalculatorState& state, int family) {
   return text;
 }
 
-const std::u32string kCannotOpen = U"ファイルが開けません。";
-const std::u32string kTooLargeToRead = U"ファイルが大きすぎて読み込めません。";
-
 std::string AbsoluteName(const std::filesystem::path& file) {
   std::error_code error;
   std::filesystem::path full = std::filesystem::absolute(file, error);
@@ -231,15 +220,13 @@ std::u32string RiskOfWriting(const CalculatorState::DataFamily& record, const st
   if (!IsRememberedFile(record, file)) return {};
   FileStamp now = StampOfFile(file);
   if (!now.present) return {};
-  std::u32string risk(fileName);
-  if (record.loss == DataFileLoss::Unread) risk += U" は読み込めなかったため、上書きしません。";
-  else if (now != record.seen) risk += U" は読み込んだ後にほかで書き換えられたため、上書きしません。";
-  else return {};
-  return risk;
+  if (record.loss == DataFileLoss::Unread) return MessageWith(MessageKind::NotOverwrittenUnread, fileName);
+  if (now != record.seen) return MessageWith(MessageKind::NotOverwrittenChanged, fileName);
+  return {};
 }
 
 std::u32string BusyMessage(std::u32string_view fileName) {
-  return std::u32string(fileName) + U" は、ほかの ORVEL が同じフォルダに記録しているため記録できません。";
+  return MessageWith(MessageKind::FolderBusy, fileName);
 }
 
 std::vector<std::filesystem::path> PathsOf(const std::vector<std::pair<DataKind, std::u32string>>& files) {
@@ -290,11 +277,7 @@ bool KeepBackup(Frontend& frontend, const std::filesystem::path& file, std::u32s
     frontend.ShowMessage(WriteFailureMessage(backupName, error));
     return false;
   }
-  std::u32string message(fileName);
-  message += U" には読み込まなかった部分があったため、元のファイルを ";
-  message += backupName;
-  message += U" として残しました。";
-  frontend.ShowMessage(message);
+  frontend.ShowMessage(MessageWith(MessageKind::BackupKept, fileName, backupName));
   return true;
 }
 
@@ -332,11 +315,7 @@ bool WriteLocked(CalculatorState& state, Frontend& frontend, int family, std::u3
   RecordLastFile(state, family, file);
   RememberFile(record, file, StampOfFile(file));
   record.loss = DataFileLoss::None;
-  if (!clean) {
-    std::u32string message(fileName);
-    message += U" には CP932 で書けない文字があったため、その文字を「?」にして記録しました。";
-    frontend.ShowMessage(message);
-  }
+  if (!clean) frontend.ShowMessage(MessageWith(MessageKind::UnwritableCharacters, fileName));
   return true;
 }
 
@@ -374,7 +353,7 @@ bool DataFileOperation(CalculatorState& state, Frontend& frontend, DataVerb verb
   state.CurrentKind = kind;
   int family = DataFamilyOfKind(kind);
   if (family < 0) {
-    frontend.ShowMessage(kWrongKind);
+    ShowWrongKind(frontend);
     return false;
   }
   std::u32string fileName = LastFileOf(state, family);
@@ -397,7 +376,7 @@ std::u32string LastDataFileName(const CalculatorState& state, DataKind kind) {
 bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName) {
   int family = DataFamilyOfKind(state.CurrentKind);
   if (family < 0) {
-    frontend.ShowMessage(kWrongKind);
+    ShowWrongKind(frontend);
     return false;
   }
   std::filesystem::path file = ToPath(fileName);
@@ -411,8 +390,9 @@ bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vie
       record.loss = contents.status == FileReadStatus::Missing ? DataFileLoss::None : DataFileLoss::Unread;
     }
     if (state.QuietFlag == QuietFlag::Off) {
-      frontend.ShowMessage((contents.status == FileReadStatus::TooLarge ? kTooLargeToRead : kCannotOpen) +
-                           std::u32string(fileName));
+      frontend.ShowMessage(MessageWith(contents.status == FileReadStatus::TooLarge ? MessageKind::DataFileTooLarge
+                                                                                   : MessageKind::DataFileCannotOpen,
+                                       fileName));
     }
     return false;
   }
@@ -424,7 +404,7 @@ bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vie
                                                                                 : DataFileLoss::Partial;
   } catch (const std::bad_alloc&) {
     record.loss = DataFileLoss::Unread;
-    frontend.ShowMessage(kTooLargeToRead + std::u32string(fileName));
+    frontend.ShowMessage(MessageWith(MessageKind::DataFileTooLarge, fileName));
   }
   frontend.SetWaitCursor(false);
   return true;
@@ -434,7 +414,7 @@ bool ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_vi
                       std::u32string_view fileName) {
   int family = DataFamilyOfKind(state.CurrentKind);
   if (family < 0) {
-    frontend.ShowMessage(kWrongKind);
+    ShowWrongKind(frontend);
     return false;
   }
   // Only the lines a store can take are decoded; the rest are counted. The
@@ -484,8 +464,8 @@ bool ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_vi
     }
   }
 
-  notCp932.Report(frontend, fileName, U"に CP932 で読めないバイトがあります。その部分を置き換えて読み込みました。");
-  withoutEquals.Report(frontend, fileName, U"は「名前=値」の形でないため読み込みませんでした。");
+  notCp932.Report(frontend, fileName, MessageKind::NotCp932Lines);
+  withoutEquals.Report(frontend, fileName, MessageKind::LinesWithoutEquals);
   ReportLeftOut(frontend, fileName, leftOut);
   return clean && withoutEquals.count == 0 && leftOut == 0;
 }
@@ -498,10 +478,10 @@ std::string DataFileBytes(const CalculatorState& state, DataKind kind, bool* cle
 
 std::u32string WriteFailureReason(std::error_code error) {
   for (const auto& known : kWriteFailureReasons)
-    if (error == known.code) return std::u32string(known.text);
+    if (error == known.code) return std::u32string(MessageText(known.reason));
   // A cause without words of its own: what the system calls it.
-  std::u32string reason = U"ファイルを作成できません。";
-  if (error) reason += U"（" + FromUtf8(error.message()) + U"）";
+  std::u32string reason(MessageText(MessageKind::CannotCreate));
+  if (error) reason += MessageWith(MessageKind::SystemReason, FromUtf8(error.message()));
   return reason;
 }
 
@@ -524,7 +504,7 @@ void AcceptWriteBack(CalculatorState& state, DataKind kind) {
 bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName) {
   int family = DataFamilyOfKind(state.CurrentKind);
   if (family < 0) {
-    frontend.ShowMessage(kWrongKind);
+    ShowWrongKind(frontend);
     return false;
   }
   std::filesystem::path file = ToPath(fileName);
@@ -538,9 +518,7 @@ bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vi
   // no other program waits for the user's answer.
   bool agreed = false;
   if (state.QuietFlag == QuietFlag::Off && std::filesystem::exists(file, error)) {
-    std::u32string question(fileName);
-    question += U"ファイルを書き換えます. よろしいですか?";
-    if (!frontend.AskYesNo(question)) return false;
+    if (!frontend.AskYesNo(MessageWith(MessageKind::OverwriteQuestion, fileName))) return false;
     agreed = true;
   }
   FolderLocks locks({file});
@@ -588,7 +566,7 @@ bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend,
     state.CurrentKind = kind;
     int family = DataFamilyOfKind(kind);
     if (family < 0) {
-      frontend.ShowMessage(kWrongKind);
+      ShowWrongKind(frontend);
       written = false;
     } else {
       written = WriteLocked(state, frontend, family, name, false) && written;
