@@ -491,6 +491,25 @@ TEST_F(DataFilesTest, AFileReadInPartIsKeptOnceAsBak) {
   }
 }
 
+// What a quiet save kept or refused is said in words that name the file.
+TEST_F(DataFilesTest, AKeptCopyAndARefusedSaveAreToldInFull) {
+  Put("ORVEL.DT1", "ok \xFF\r\n");
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  const std::u32string name = LastDataFileName(*state_, DataKind::Expressions);
+  frontend_.messages.clear();
+  Quietly(DataVerb::Write, DataKind::Expressions);
+  EXPECT_EQ(frontend_.messages,
+            (std::vector<std::u32string>{
+                name + U" には読み込まなかった部分があったため、元のファイルを " + name + U".bak として残しました。",
+                name + U" には CP932 で書けない文字があったため、その文字を「?」にして記録しました。"}));
+
+  Put("ORVEL.DT1", "another ORVEL saved this\r\n");
+  frontend_.messages.clear();
+  Quietly(DataVerb::Write, DataKind::Expressions);
+  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{
+                                    name + U" は読み込んだ後にほかで書き換えられたため、上書きしません。"});
+}
+
 TEST_F(DataFilesTest, LineBreaksNeverEnterAStoreNorAFile) {
   DispatchInput(*state_, frontend_, U"$S=line1\nline2=x");
   state_->CalcMode = CalcMode::Definition;
