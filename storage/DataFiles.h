@@ -30,9 +30,9 @@ std::u32string_view DefaultDataFileName(DataKind kind);
 // Puts every family back to its default file name and no directory.
 void SetDefaultDataFileNames(CalculatorState& state);
 
-// Chooses the file (through the file dialog unless
-// QuietFlag is set, else the family's last name in its last directory) and
-// reads or writes it. True when the file was read or written; false when the
+// Chooses the file of the kind (through the file dialog unless QuietFlag is
+// set, else the family's last name in its last directory) and reads or
+// writes it. True when the file was read or written; false when the
 // dialog was cancelled or the operation failed (and was reported).
 bool DataFileOperation(CalculatorState& state, Frontend& frontend, DataVerb verb, DataKind kind);
 
