@@ -13,6 +13,7 @@
 
 #include "engine/Text.h"
 #include "storage/DataFiles.h"
+#include "storage/StartProgram.h"
 #include "ui/StartProgram.h"
 
 namespace {
@@ -80,15 +81,15 @@ void BM_SaveDataFile(benchmark::State& bench) {
   auto state = std::make_unique<CalculatorState>();
   SilentFrontend frontend;
   StartProgram(*state, frontend, settings);
-  state->QuietFlag = 1;
-  const int kind = static_cast<int>(bench.range(0));
-  for (auto _ : bench) DataFileOperation(*state, frontend, U"WRITE", kind);
+  state->QuietFlag = QuietFlag::On;
+  const auto kind = static_cast<DataKind>(bench.range(0));
+  for (auto _ : bench) DataFileOperation(*state, frontend, DataVerb::Write, kind);
 }
 BENCHMARK(BM_SaveDataFile)
     ->ArgName("kind")
-    ->Arg(kExpressionKind)
-    ->Arg(kFunctionKind)
-    ->Arg(kVariableKind)
+    ->Arg(static_cast<int>(DataKind::Expressions))
+    ->Arg(static_cast<int>(DataKind::Functions))
+    ->Arg(static_cast<int>(DataKind::Variables))
     ->Unit(benchmark::kMillisecond);
 
 // The settings of start-up from a file at the size bound (1 MB of lines),
@@ -104,7 +105,7 @@ void BM_ReadSettingsAtTheBound(benchmark::State& bench) {
   SettingsFile settings("LARGE.INI");
   for (auto _ : bench) {
     StoredSettings stored = ReadStoredSettings(settings);
-    if (stored.displayMode != U'5') bench.SkipWithError("the settings were not read");
+    if (stored.displayMode != DisplayMode::Exponent) bench.SkipWithError("the settings were not read");
     benchmark::DoNotOptimize(stored.angleMode);
   }
 }

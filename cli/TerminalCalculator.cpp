@@ -135,9 +135,9 @@ struct Options {
   std::vector<std::string> formulas;
   std::vector<std::string> definitions;
   bool batch = false;
-  int mode = 1;
+  CalcMode mode = CalcMode::Normal;
   std::optional<bool> degrees;
-  std::optional<char> displayMode;
+  std::optional<DisplayMode> displayMode;
   std::optional<int> digits;
   std::optional<bool> fullWidth;
   bool value = false;
@@ -186,7 +186,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, Early
     } else if (arg == "--mode") {
       std::optional<int> mode = needNumber("--mode", 1, 3);
       if (!mode) return false;
-      options.mode = *mode;
+      options.mode = static_cast<CalcMode>(*mode);  // numbered as the modes are
     } else if (arg == "--deg") {
       options.degrees = true;
     } else if (arg == "--rad") {
@@ -194,7 +194,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, Early
     } else if (arg == "--display") {
       std::optional<int> mode = needNumber("--display", 1, 7);
       if (!mode) return false;
-      options.displayMode = static_cast<char>('0' + *mode);
+      options.displayMode = NumberedDisplayMode(*mode);
     } else if (arg == "--digits") {
       options.digits = needNumber("--digits", 0, 15);
       if (!options.digits) return false;
@@ -235,8 +235,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, Early
 }
 
 // The data files --data reads at the start and writes back at the end.
-constexpr std::pair<int, const char*> kDataFiles[] = {
-    {kExpressionKind, "ORVEL.DT1"}, {kFunctionKind, "ORVEL.DT2"}, {kVariableKind, "ORVEL.DT3"}};
+constexpr std::pair<DataKind, const char*> kDataFiles[] = {
+    {DataKind::Expressions, "ORVEL.DT1"}, {DataKind::Functions, "ORVEL.DT2"}, {DataKind::Variables, "ORVEL.DT3"}};
 
 class Session {
  public:
@@ -247,10 +247,11 @@ class Session {
     StoredSettings stored = ReadStoredSettings(SettingsFile(SettingsFile::DefaultLocation()));
     if (!stored.problem.empty()) frontend_.ShowMessage(stored.problem);
     state_->AngleMode = options.degrees ? (*options.degrees ? U"DEG" : U"RAD") : stored.angleMode;
-    state_->DisplayMode = options.displayMode ? static_cast<char32_t>(*options.displayMode) : stored.displayMode;
+    state_->DisplayMode = options.displayMode.value_or(stored.displayMode);
     state_->DigitCount = static_cast<int16_t>(options.digits ? *options.digits : stored.digitCount);
     state_->ResultWidth = options.fullWidth ? (*options.fullWidth ? U'2' : U'1') : stored.resultWidth;
-    state_->VoiceMode = options.speak == Speak::Off ? U"OFF" : stored.voiceMode;
+    state_->VoiceMode = stored.voiceMode;
+    if (options.speak == Speak::Off) state_->VoiceMode = SettingOfVoiceMode(VoiceMode::Off);
     if (options.speak != Speak::Off) {
       state_->SoundFolder = stored.soundPath;
       LoadSoundTable(*state_, frontend_, FindDataFile("OSOUND.CSV"));
@@ -260,17 +261,17 @@ class Session {
     if (!options.dataDirectory.empty() || !options.definitions.empty()) NeedCatalogue();
     if (!options.dataDirectory.empty()) {
       // As start-up reads them: quietly, a missing file passed over.
-      state_->QuietFlag = 1;
+      state_->QuietFlag = QuietFlag::On;
       ReadDataFilesTogether(*state_, frontend_, DataFiles());
-      state_->QuietFlag = 0;
+      state_->QuietFlag = QuietFlag::Off;
     }
     for (size_t i = 0; i < options.definitions.size(); ++i) {
       frontend_.SetSource("--define" + std::to_string(i + 1));
-      state_->CalcMode = 3;
+      state_->CalcMode = CalcMode::Definition;
       DispatchInput(*state_, frontend_, FromUtf8(options.definitions[i]));
     }
     frontend_.SetSource({});
-    state_->CalcMode = static_cast<int16_t>(options.mode);
+    state_->CalcMode = options.mode;
     frontend_.TakePlayed();
   }
 
@@ -327,15 +328,15 @@ class Session {
   // Writes the data files back; false when one of them could not be written.
   bool Finish() {
     if (options_.dataDirectory.empty()) return true;
-    state_->QuietFlag = 1;
+    state_->QuietFlag = QuietFlag::On;
     bool written = WriteDataFilesTogether(*state_, frontend_, DataFiles());
-    state_->QuietFlag = 0;
+    state_->QuietFlag = QuietFlag::Off;
     return written;
   }
 
  private:
-  std::vector<std::pair<int, std::u32string>> DataFiles() const {
-    std::vector<std::pair<int, std::u32string>> files;
+  std::vector<std::pair<DataKind, std::u32string>> DataFiles() const {
+    std::vector<std::pair<DataKind, std::u32string>> files;
     for (auto [kind, name] : kDataFiles)
       files.emplace_back(kind, FromUtf8((std::filesystem::path(options_.dataDirectory) / name).string()));
     return files;

@@ -28,7 +28,7 @@ InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32s
   }
   InputOutcome outcome;
   switch (state.CalcMode) {
-    case 2:
+    case CalcMode::SameFunction:
       if (!state.SameFunctionHead.empty()) {
         // The new input becomes the argument of the remembered function head.
         std::u32string wrapped = state.SameFunctionHead;
@@ -39,7 +39,7 @@ InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32s
         outcome = RunCalculation(state, frontend, text);
       }
       break;
-    case 3:
+    case CalcMode::Definition:
       DefineUserFunction(state, frontend, text);
       outcome = InputOutcome::Definition;
       break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "builtins/BuiltinCall.h"
+#include "engine/Modes.h"
 #include "engine/Stores.h"
 #include "engine/WindowControls.h"
 
@@ -70,7 +71,7 @@ enum class DataFileLoss { None, Partial, Unread };
 
 struct CalculatorState {
   // Request flow.
-  int16_t CalcMode = 1;  // 1 normal, 2 same function, 3 function definition
+  orvel::CalcMode CalcMode = orvel::CalcMode::Normal;
   std::u32string SameFunctionHead;
   std::u32string LastExpression;
   double LastResult = 0.0;
@@ -110,14 +111,17 @@ struct CalculatorState {
   bool CommandRunning = false;
 
   // Display settings.
-  char32_t DisplayMode = U'3';
+  orvel::DisplayMode DisplayMode = orvel::DisplayMode::Separated;
   int16_t DigitCount = 15;
   char32_t ResultWidth = U'1';
 
   // Settings read at start-up and written back by the commands that change them.
   std::u32string KeyboardMode = U"ON";     // "ON", "OFF" or "MIN"
   std::u32string WindowPosition = U"TOP";  // "TOP" or "FRE"
-  std::u32string VoiceMode = U"ON1";       // "ON1", "ON2" or "OFF"
+  // The voice setting as the settings file holds it ("ON1", "ON2", "OFF"),
+  // so that a hand-edited one is written back as it was read;
+  // VoiceModeOfSetting tells what it does.
+  std::u32string VoiceMode = U"ON1";
 
   // Data files: per family (0 expressions, 1 user functions, 2 variables) the
   // last file name and directory of a successful read or write, and the file
@@ -133,11 +137,8 @@ struct CalculatorState {
   };
   std::array<DataFamily, 3> DataFamilies{
       {DataFamily(U"ORVEL.DT1"), DataFamily(U"ORVEL.DT2"), DataFamily(U"ORVEL.DT3")}};
-  int16_t CurrentKind = 0;
-  // 0 normally; set while start-up reads and the save-and-exit dialog writes
-  // (no dialogs, no questions, no open-failure messages); 9 after that dialog
-  // was cancelled.
-  int16_t QuietFlag = 0;
+  orvel::DataKind CurrentKind = orvel::DataKind::None;
+  orvel::QuietFlag QuietFlag = orvel::QuietFlag::Off;
   std::u32string StartDirectory;
 
   // Voice read-out: the wave file of each entry, and the folder relative

@@ -11,6 +11,7 @@ struct MessageRow {
   MessageKind kind;
   std::u32string_view before;
   std::u32string_view after = {};
+  std::u32string_view afterSecond = {};
 };
 
 using enum MessageKind;
@@ -64,7 +65,7 @@ constexpr std::array<MessageRow, static_cast<size_t>(Count)> kMessages{{
     {LinesLeftOutBound, U"", U" 件まで）。"},
     {OverwriteQuestion, U"", U"ファイルを書き換えます. よろしいですか?"},
     {UnwritableCharacters, U"", U" には CP932 で書けない文字があったため、その文字を「?」にして記録しました。"},
-    {CannotWrite, U"ファイルに記録できません。"},
+    {CannotWrite, U"ファイルに記録できません。", U"\r\n"},
     {CannotCreate, U"ファイルを作成できません。"},
     {NoSpaceLeft, U"ディスクの空きが足りません。"},
     {WriteNotPermitted, U"書き込みが許可されていません。"},
@@ -73,6 +74,21 @@ constexpr std::array<MessageRow, static_cast<size_t>(Count)> kMessages{{
     {FolderOfThatName, U"同じ名前のフォルダがあります。"},
     {FileTooLarge, U"ファイルが大きすぎます。"},
     {DiskWriteFailed, U"ディスクへの書き込みに失敗しました。"},
+    {OtherFileSystem, U"別のファイルシステムにあるファイルとは置き換えられません。"},
+    {FileInUse, U"ファイルが使用中のため置き換えられません。"},
+    {FileNameTooLong, U"ファイル名が長すぎます。"},
+    {TooManyLinks, U"リンクが多すぎてたどれません。"},
+    {SystemReason, U"（", U"）"},
+    {NotOverwrittenUnread, U"", U" は読み込めなかったため、上書きしません。"},
+    {NotOverwrittenChanged, U"", U" は読み込んだ後にほかで書き換えられたため、上書きしません。"},
+    {UnreadBeforeQuestion, U"", U" は読み込めませんでした。\r\n"},
+    {ChangedBeforeQuestion, U"", U" は読み込んだ後にほかで書き換えられています。\r\n"},
+    {FolderBusy, U"", U" は、ほかの ORVEL が同じフォルダに記録しているため記録できません。"},
+    {BackupKept, U"", U" には読み込まなかった部分があったため、元のファイルを ", U" として残しました。"},
+    {SettingsTooLarge, U"設定ファイル ", U" は 1 MB を超えるため読み込まず、既定の設定を使います。"},
+    {SettingsNotAFile, U"設定ファイル ", U" は通常のファイルでないため読み込まず、既定の設定を使います。"},
+    {DataHomeUnknown, U"データフォルダが決まりません (XDG_DATA_HOME も HOME もありません)"},
+    {DataHomeUnusable, U"データフォルダ ", U" を使えません: "},
 }};
 
 // A row is found by its kind's number, so the rows must keep the order of
@@ -90,6 +106,8 @@ const MessageRow& RowOf(MessageKind kind) { return kMessages[static_cast<size_t>
 
 std::u32string_view MessageText(MessageKind kind) { return RowOf(kind).before; }
 
+std::u32string_view MessageTextAfter(MessageKind kind) { return RowOf(kind).after; }
+
 std::u32string MessageWith(MessageKind kind, std::u32string_view detail) {
   const MessageRow& row = RowOf(kind);
   std::u32string text;
@@ -97,6 +115,15 @@ std::u32string MessageWith(MessageKind kind, std::u32string_view detail) {
   text += row.before;
   text += detail;
   text += row.after;
+  return text;
+}
+
+std::u32string MessageWith(MessageKind kind, std::u32string_view detail, std::u32string_view second) {
+  const MessageRow& row = RowOf(kind);
+  std::u32string text = MessageWith(kind, detail);
+  text.reserve(text.size() + second.size() + row.afterSecond.size());
+  text += second;
+  text += row.afterSecond;
   return text;
 }
 

@@ -1,6 +1,7 @@
 // The message texts of the engine and storage, by kind: one table, so a text
 // is written once and every caller names what it means. A row may surround a
-// detail (a token, a file name, a count): `before`, the detail, `after`.
+// detail (a token, a file name, a count): `before`, the detail, `after`; a
+// few take a second detail, followed by `afterSecond`.
 #pragma once
 
 #include <cstdint>
@@ -73,12 +74,32 @@ enum class MessageKind : uint8_t {
   FolderOfThatName,
   FileTooLarge,
   DiskWriteFailed,
+  OtherFileSystem,
+  FileInUse,
+  FileNameTooLong,
+  TooManyLinks,
+  SystemReason,
+  NotOverwrittenUnread,
+  NotOverwrittenChanged,
+  UnreadBeforeQuestion,
+  ChangedBeforeQuestion,
+  FolderBusy,
+  BackupKept,
+  // The settings file and the data folder.
+  SettingsTooLarge,
+  SettingsNotAFile,
+  DataHomeUnknown,
+  DataHomeUnusable,
   Count
 };
 
 // The text of a message that takes no detail (or the part before it).
 std::u32string_view MessageText(MessageKind kind);
+// The text that follows the detail.
+std::u32string_view MessageTextAfter(MessageKind kind);
 // The message around a detail: the text before it, the detail, the text after.
 std::u32string MessageWith(MessageKind kind, std::u32string_view detail);
+// The message around two details.
+std::u32string MessageWith(MessageKind kind, std::u32string_view detail, std::u32string_view second);
 
 }  // namespace orvel

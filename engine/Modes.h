@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace orvel {
 
@@ -56,5 +58,36 @@ enum class VoiceMode : uint8_t {
   OtherOn, // a setting that begins with "ON" but is neither: read digit by
            // digit, shown black, written back as "ON1" by the voice button
 };
+
+// The conversions between the modes and the texts that hold them: one place
+// each, so every reader and writer of a setting agrees on it.
+
+// DISFORM: the first character of the setting; an empty setting gives
+// U'\0', a character that names no mode.
+DisplayMode DisplayModeOfSetting(std::u32string_view setting);
+// The one character DISFORM is written with.
+std::u32string SettingOfDisplayMode(DisplayMode mode);
+// The display mode numbered 1 to 7, as the display buttons and the terminal's
+// option count them ('1' octal .. '7' date); 0 is the character '0', which
+// shows as Separated.
+constexpr DisplayMode NumberedDisplayMode(int number) { return static_cast<DisplayMode>(U'0' + number); }
+
+// SOUND_SW: "ON1" and "ON2" exactly, any other setting that begins with "ON"
+// is OtherOn, the rest Off. Upper case only, as the setting is written.
+VoiceMode VoiceModeOfSetting(std::u32string_view setting);
+// "ON1", "ON2" or "OFF"; OtherOn has no text of its own and gives "".
+std::u32string_view SettingOfVoiceMode(VoiceMode mode);
+
+// The data-file kind the read and save buttons work on in a calculation
+// mode: the expression file in normal and same-function calculation, the
+// function file in definition mode.
+constexpr DataKind DataKindOfMode(CalcMode mode) {
+  switch (mode) {
+    case CalcMode::Normal: return DataKind::Expressions;
+    case CalcMode::SameFunction: return DataKind::SameFunctionExpressions;
+    case CalcMode::Definition: return DataKind::Functions;
+  }
+  return DataKind::None;
+}
 
 }  // namespace orvel

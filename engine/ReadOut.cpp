@@ -4,6 +4,7 @@
 // the closing sound at the end; a point that ends the text is never spoken.
 #include "engine/ReadOut.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -55,9 +56,9 @@ constexpr std::array<DigitGroup, 3> kLowerGroups{{
     {0, kNoEntry},
 }};
 
-// Display modes whose texts are not numbers to speak: octal, hexadecimal,
-// exponent form and time.
-constexpr std::u32string_view kUnreadDisplayModes = U"1456";
+// Display modes whose texts are not numbers to speak.
+constexpr std::array<DisplayMode, 4> kUnreadDisplayModes = {DisplayMode::Octal, DisplayMode::Hexadecimal,
+                                                            DisplayMode::Exponent, DisplayMode::Time};
 
 struct CharacterMapping {
   char32_t from;
@@ -149,22 +150,22 @@ void SpeakDigitGroups(std::string_view digits, SoundEntries& entries) {
   }
 }
 
-struct VoiceSetting {
-  std::u32string_view mode;
-  uint32_t colour;            // &H00BBGGRR
-  std::u32string_view next;   // what the voice button makes of it
+struct VoiceLook {
+  VoiceMode mode;
+  uint32_t colour;  // &H00BBGGRR
+  VoiceMode next;   // what the voice button makes of it
 };
-// Any other setting is shown black and becomes "ON1".
-constexpr std::array<VoiceSetting, 2> kVoiceSettings{{
-    {U"ON1", 0x00C0FFFF, U"ON2"},  // light yellow
-    {U"ON2", 0x00C0FFC0, U"OFF"},  // light green
+// Any other mode is shown black and becomes Words.
+constexpr std::array<VoiceLook, 2> kVoiceLooks{{
+    {VoiceMode::Words, 0x00C0FFFF, VoiceMode::Digits},  // light yellow
+    {VoiceMode::Digits, 0x00C0FFC0, VoiceMode::Off},    // light green
 }};
 constexpr uint32_t kVoiceOffColour = 0x00000000;
-constexpr std::u32string_view kFirstVoiceMode = U"ON1";
+constexpr VoiceMode kFirstVoiceMode = VoiceMode::Words;
 
-const VoiceSetting* FindVoiceSetting(std::u32string_view mode) {
-  for (const VoiceSetting& setting : kVoiceSettings)
-    if (setting.mode == mode) return &setting;
+const VoiceLook* FindVoiceLook(VoiceMode mode) {
+  for (const VoiceLook& look : kVoiceLooks)
+    if (look.mode == mode) return &look;
   return nullptr;
 }
 
@@ -190,16 +191,16 @@ void SpeakInteger(double x, SoundEntries& entries) {
   SpeakDigitGroups(digits, entries);
 }
 
-SoundEntries ReadOutEntries(std::u32string_view voiceMode, char32_t displayMode,
-                            std::u32string_view resultText) {
+SoundEntries ReadOutEntries(VoiceMode voiceMode, DisplayMode displayMode, std::u32string_view resultText) {
   SoundEntries entries;
-  if (voiceMode.substr(0, 2) != U"ON") return entries;
-  if (kUnreadDisplayModes.find(displayMode) != std::u32string_view::npos) return entries;
+  if (voiceMode == VoiceMode::Off) return entries;
+  if (std::find(kUnreadDisplayModes.begin(), kUnreadDisplayModes.end(), displayMode) != kUnreadDisplayModes.end())
+    return entries;
 
   std::u32string cleaned = CleanResultText(resultText);
   double value = NumberValueOfText(cleaned);
   if (value < 0) entries.push_back(kMinusEntry);
-  if (voiceMode == U"ON1") {
+  if (voiceMode == VoiceMode::Words) {
     // In words, then the decimals one by one; a point at the very end says
     // nothing.
     SpeakInteger(value, entries);
@@ -207,7 +208,7 @@ SoundEntries ReadOutEntries(std::u32string_view voiceMode, char32_t displayMode,
     if (point != std::u32string::npos && point + 1 < cleaned.size())
       SpeakCharacters(std::u32string_view(cleaned).substr(point), entries);
   } else {
-    // Digit by digit, and here too a point at the very end says nothing.
+    // Digit by digit (Digits and OtherOn), and here too a point at the very end says nothing.
     std::u32string_view spoken = cleaned;
     if (!spoken.empty() && spoken.back() == U'.') spoken.remove_suffix(1);
     SpeakCharacters(spoken, entries);
@@ -230,21 +231,21 @@ std::u32string ResolveSoundFile(const CalculatorState& state, std::u32string_vie
 }
 
 void ReadOutResult(CalculatorState& state, Frontend& frontend, std::u32string_view resultText) {
-  for (int16_t entry : ReadOutEntries(state.VoiceMode, state.DisplayMode, resultText)) {
+  for (int16_t entry : ReadOutEntries(VoiceModeOfSetting(state.VoiceMode), state.DisplayMode, resultText)) {
     // An entry the table leaves empty is silence, not the player's default sound.
     std::u32string file = ResolveSoundFile(state, state.SoundTable[static_cast<size_t>(entry)]);
     if (!file.empty()) frontend.PlaySound(file);
   }
 }
 
-uint32_t VoiceIndicatorColour(std::u32string_view voiceMode) {
-  const VoiceSetting* setting = FindVoiceSetting(voiceMode);
-  return setting ? setting->colour : kVoiceOffColour;
+uint32_t VoiceIndicatorColour(VoiceMode voiceMode) {
+  const VoiceLook* look = FindVoiceLook(voiceMode);
+  return look ? look->colour : kVoiceOffColour;
 }
 
-std::u32string_view NextVoiceMode(std::u32string_view voiceMode) {
-  const VoiceSetting* setting = FindVoiceSetting(voiceMode);
-  return setting ? setting->next : kFirstVoiceMode;
+VoiceMode NextVoiceMode(VoiceMode voiceMode) {
+  const VoiceLook* look = FindVoiceLook(voiceMode);
+  return look ? look->next : kFirstVoiceMode;
 }
 
 }  // namespace orvel

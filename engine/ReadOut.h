@@ -15,12 +15,11 @@ namespace orvel {
 // they are played.
 using SoundEntries = std::vector<int16_t>;
 
-// The entries that read `resultText` for this voice setting and display mode:
+// The entries that read `resultText` for this voice mode and display mode:
 // nothing when the voice is off or the display mode is not read (octal,
 // hexadecimal, exponent, time); else the words or the digits, closed by the
 // closing sound. ReadOutResult plays them.
-SoundEntries ReadOutEntries(std::u32string_view voiceMode, char32_t displayMode,
-                            std::u32string_view resultText);
+SoundEntries ReadOutEntries(VoiceMode voiceMode, DisplayMode displayMode, std::u32string_view resultText);
 
 // The integer part of x in words: groups of four digits with ten thousand,
 // hundred million and trillion; a trillions group of more than four digits is
@@ -34,10 +33,10 @@ void SpeakFourDigits(int16_t n, SoundEntries& entries);
 // end are not part of the name, as where the table files are written.
 std::u32string ResolveSoundFile(const CalculatorState& state, std::u32string_view entry);
 
-// The colour of the voice indicator for the voice setting (&H00BBGGRR).
-uint32_t VoiceIndicatorColour(std::u32string_view voiceMode);
-// What the voice button makes of a setting: "ON1" -> "ON2" -> "OFF" -> "ON1",
-// anything unknown -> "ON1".
-std::u32string_view NextVoiceMode(std::u32string_view voiceMode);
+// The colour of the voice indicator for the voice mode (&H00BBGGRR).
+uint32_t VoiceIndicatorColour(VoiceMode voiceMode);
+// What the voice button makes of a mode: words -> digits -> off -> words,
+// and OtherOn -> words.
+VoiceMode NextVoiceMode(VoiceMode voiceMode);
 
 }  // namespace orvel

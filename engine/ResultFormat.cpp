@@ -219,7 +219,7 @@ std::u32string DecimalTail(int digitCount) {
   return tail;
 }
 
-void BuildResultText(double value, char32_t displayMode, int digitCount, std::u32string& out) {
+void BuildResultText(double value, DisplayMode displayMode, int digitCount, std::u32string& out) {
   out.clear();
   int places = std::clamp(digitCount, 0, kMostPlaces);
   if (!std::isfinite(value)) {
@@ -227,19 +227,19 @@ void BuildResultText(double value, char32_t displayMode, int digitCount, std::u3
     return;
   }
   switch (displayMode) {
-    case U'1':
+    case DisplayMode::Octal:
       if (FitsInt32(value)) return AppendRadix(out, value, U'o', 3);
       break;
-    case U'2':
+    case DisplayMode::Decimal:
       return AppendNumber(out, value, kPlainPattern, places);
-    case U'4':
+    case DisplayMode::Hexadecimal:
       if (FitsInt32(value)) return AppendRadix(out, value, U'h', 4);
       break;
-    case U'5':
+    case DisplayMode::Exponent:
       return AppendExponentForm(out, value, places);
-    case U'6':
+    case DisplayMode::Time:
       return AppendTime(out, value, places);
-    case U'7':
+    case DisplayMode::Date:
       if (std::fabs(value) <= kLastSerialDate) return AppendDate(out, value, places);
       break;
     default:

@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   NullFrontend frontend;
   auto state = std::make_unique<orvel::CalculatorState>();
-  for (int kind : {orvel::kExpressionKind, orvel::kFunctionKind, orvel::kVariableKind}) {
-    state->CurrentKind = static_cast<int16_t>(kind);
+  for (orvel::DataKind kind : {orvel::DataKind::Expressions, orvel::DataKind::Functions, orvel::DataKind::Variables}) {
+    state->CurrentKind = kind;
     orvel::ReadDataFileText(*state, frontend, bytes, U"fuzz");
   }
   if (state->NumericVariables.Count() < 2 || state->NumericVariables[1].name != U"EN" ||
@@ -75,14 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // inside an entry (a lone carriage return) is written as a blank.
   if (!Clean(*state)) return 0;
   auto again = std::make_unique<orvel::CalculatorState>();
-  for (int kind : {orvel::kExpressionKind, orvel::kFunctionKind, orvel::kVariableKind}) {
+  for (orvel::DataKind kind : {orvel::DataKind::Expressions, orvel::DataKind::Functions, orvel::DataKind::Variables}) {
     bool clean = true;
     std::string written = orvel::DataFileBytes(*state, kind, &clean);
     if (!clean) __builtin_trap();
     // Every carriage return is the first half of a line end.
     for (size_t at = written.find('\r'); at != std::string::npos; at = written.find('\r', at + 1))
       if (at + 1 >= written.size() || written[at + 1] != '\n') __builtin_trap();
-    again->CurrentKind = static_cast<int16_t>(kind);
+    again->CurrentKind = kind;
     if (!orvel::ReadDataFileText(*again, frontend, written, U"again")) __builtin_trap();
   }
   if (!SameStores(*state, *again)) __builtin_trap();

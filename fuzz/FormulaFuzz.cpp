@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NullFrontend frontend;
   uint8_t settings = data[0];
   state->AngleMode = (settings & 1) ? U"DEG" : U"RAD";
-  state->DisplayMode = static_cast<char32_t>(U'1' + (settings >> 1) % 8);
+  state->DisplayMode = static_cast<orvel::DisplayMode>(U'1' + (settings >> 1) % 8);
   state->DigitCount = static_cast<int16_t>((settings >> 4) % 16);
   state->ResultWidth = (settings & 0x80) ? U'2' : U'1';
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
     // A line beginning with a tab is a definition, with a vertical tab a
     // same-function input.
-    state->CalcMode = 1;
-    if (!line.empty() && line[0] == '\t') state->CalcMode = 3;
-    if (!line.empty() && line[0] == '\v') state->CalcMode = 2;
+    state->CalcMode = orvel::CalcMode::Normal;
+    if (!line.empty() && line[0] == '\t') state->CalcMode = orvel::CalcMode::Definition;
+    if (!line.empty() && line[0] == '\v') state->CalcMode = orvel::CalcMode::SameFunction;
     orvel::DispatchInput(*state, frontend, orvel::FromUtf8(line));
   }
   return 0;

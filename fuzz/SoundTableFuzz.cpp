@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u32string text = orvel::DecodeCp932(bytes.substr(0, 512));
   for (std::u32string_view mode : {U"ON1", U"ON2"}) {
     state->VoiceMode = mode;
-    orvel::SoundEntries entries = orvel::ReadOutEntries(mode, U'3', text);
+    orvel::SoundEntries entries =
+        orvel::ReadOutEntries(orvel::VoiceModeOfSetting(mode), orvel::DisplayMode::Separated, text);
     if (entries.empty() || entries.back() != 98) __builtin_trap();
     for (int16_t entry : entries)
       if (entry < 0 || entry > 100) __builtin_trap();

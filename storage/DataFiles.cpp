@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/ResultFormat.h"
 #include "engine/Text.h"
 #include "storage/CodePage.h"
@@ -27,34 +28,45 @@ constexpr std::array<DataFamilyInfo, 3> kFamilies = {{
     {U"変数ファイル", U"DT3", U"ORVEL.DT3"},
 }};
 
-// The family of kinds 0..5.
-constexpr std::array<int, 6> kFamilyOfKind = {-1, 0, 0, 1, -1, 2};
-
 constexpr int kExpressionFamily = 0;
 constexpr int kFunctionFamily = 1;
 constexpr int kVariableFamily = 2;
 
-constexpr std::u32string_view kWrongKind = U"?? ファイル区分が正しくありません ??";
+struct KindFamily {
+  DataKind kind;
+  int family;
+};
+constexpr std::array<KindFamily, 4> kKindFamilies{{
+    {DataKind::Expressions, kExpressionFamily},
+    {DataKind::SameFunctionExpressions, kExpressionFamily},
+    {DataKind::Functions, kFunctionFamily},
+    {DataKind::Variables, kVariableFamily},
+}};
+
+// The word the file dialog shows for what it chooses a file for.
+std::u32string_view VerbWord(DataVerb verb) { return verb == DataVerb::Read ? U"読み込み" : U"記録"; }
+
+void ShowWrongKind(Frontend& frontend) { frontend.ShowMessage(MessageText(MessageKind::DataFileWrongKind)); }
 
 struct KnownReason {
   std::errc code;
-  std::u32string_view text;
+  MessageKind reason;
 };
 
 constexpr KnownReason kWriteFailureReasons[] = {
-    {std::errc::no_space_on_device, U"ディスクの空きが足りません。"},
-    {std::errc::permission_denied, U"書き込みが許可されていません。"},
-    {std::errc::operation_not_permitted, U"書き込みが許可されていません。"},
-    {std::errc::read_only_file_system, U"読み取り専用の場所には書き込めません。"},
-    {std::errc::no_such_file_or_directory, U"フォルダがありません。"},
-    {std::errc::not_a_directory, U"フォルダがありません。"},
-    {std::errc::is_a_directory, U"同じ名前のフォルダがあります。"},
-    {std::errc::file_too_large, U"ファイルが大きすぎます。"},
-    {std::errc::io_error, U"ディスクへの書き込みに失敗しました。"},
-    {std::errc::cross_device_link, U"別のファイルシステムにあるファイルとは置き換えられません。"},
-    {std::errc::device_or_resource_busy, U"ファイルが使用中のため置き換えられません。"},
-    {std::errc::filename_too_long, U"ファイル名が長すぎます。"},
-    {std::errc::too_many_symbolic_link_levels, U"リンクが多すぎてたどれません。"},
+    {std::errc::no_space_on_device, MessageKind::NoSpaceLeft},
+    {std::errc::permission_denied, MessageKind::WriteNotPermitted},
+    {std::errc::operation_not_permitted, MessageKind::WriteNotPermitted},
+    {std::errc::read_only_file_system, MessageKind::ReadOnlyPlace},
+    {std::errc::no_such_file_or_directory, MessageKind::NoFolder},
+    {std::errc::not_a_directory, MessageKind::NoFolder},
+    {std::errc::is_a_directory, MessageKind::FolderOfThatName},
+    {std::errc::file_too_large, MessageKind::FileTooLarge},
+    {std::errc::io_error, MessageKind::DiskWriteFailed},
+    {std::errc::cross_device_link, MessageKind::OtherFileSystem},
+    {std::errc::device_or_resource_busy, MessageKind::FileInUse},
+    {std::errc::filename_too_long, MessageKind::FileNameTooLong},
+    {std::errc::too_many_symbolic_link_levels, MessageKind::TooManyLinks},
 };
 
 // How many line numbers one message lists before it only counts the rest.
@@ -78,22 +90,18 @@ struct ProblemLines {
     ++count;
   }
 
-  // "<file> の 3、7 行目<text>", with "ほか N 行" past the listed numbers.
-  void Report(Frontend& frontend, std::u32string_view fileName, std::u32string_view text) const {
+  // "<file> の 3、7 行目<problem>", with "ほか N 行" past the listed numbers.
+  void Report(Frontend& frontend, std::u32string_view fileName, MessageKind problem) const {
     if (count == 0) return;
     std::u32string message(fileName);
-    message += U" の ";
+    message += MessageText(MessageKind::LineNumbersOf);
     for (size_t i = 0; i < listed.size(); ++i) {
-      if (i > 0) message += U"、";
+      if (i > 0) message += MessageText(MessageKind::LineNumberSeparator);
       message += NumberText(listed[i]);
     }
-    message += U" 行目";
-    if (count > listed.size()) {
-      message += U"（ほか ";
-      message += NumberText(count - listed.size());
-      message += U" 行）";
-    }
-    message += text;
+    message += MessageText(MessageKind::LineNumbersEnd);
+    if (count > listed.size()) message += MessageWith(MessageKind::MoreLines, NumberText(count - listed.size()));
+    message += MessageText(problem);
     frontend.ShowMessage(message);
   }
 };
@@ -125,11 +133,8 @@ std::u32string LastFileOf(const CalculatorState& state, int family) {
 void ReportLeftOut(Frontend& frontend, std::u32string_view fileName, size_t leftOut) {
   if (leftOut == 0) return;
   std::u32string message(fileName);
-  message += U" の ";
-  message += NumberText(leftOut);
-  message += U" 行は入りきらないため読み込みませんでした（";
-  message += NumberText(kStoreSlots);
-  message += U" 件まで）。";
+  message += MessageWith(MessageKind::LinesLeftOut, NumberText(leftOut));
+  message += MessageWith(MessageKind::LinesLeftOutBound, NumberText(kStoreSlots));
   frontend.ShowMessage(message);
 }
 
@@ -156,9 +161,7 @@ void ReadVariableLine(CalculatorState& state, std::u32string_view line, size_t n
 }
 
 std::u32string WriteFailureMessage(std::u32string_view fileName, std::error_code error) {
-  std::u32string message = U"ファイルに記録できません。";
-  message += fileName;
-  message += U"\r\n";
+  std::u32string message = MessageWith(MessageKind::CannotWrite, fileName);
   message += WriteFailureReason(error);
   return message;
 }
@@ -193,9 +196,6 @@ std::u32string DataFileText(const CalculatorState& state, int family) {
   return text;
 }
 
-const std::u32string kCannotOpen = U"ファイルが開けません。";
-const std::u32string kTooLargeToRead = U"ファイルが大きすぎて読み込めません。";
-
 std::string AbsoluteName(const std::filesystem::path& file) {
   std::error_code error;
   std::filesystem::path full = std::filesystem::absolute(file, error);
@@ -227,11 +227,10 @@ WriteRisk RiskKindOfWriting(const CalculatorState::DataFamily& record, const std
 
 std::u32string RiskOfWriting(const CalculatorState::DataFamily& record, const std::filesystem::path& file,
                              std::u32string_view fileName) {
-  std::u32string risk(fileName);
   switch (RiskKindOfWriting(record, file)) {
     case WriteRisk::None: return {};
-    case WriteRisk::Unread: return risk + U" は読み込めなかったため、上書きしません。";
-    case WriteRisk::ChangedOnDisk: return risk + U" は読み込んだ後にほかで書き換えられたため、上書きしません。";
+    case WriteRisk::Unread: return MessageWith(MessageKind::NotOverwrittenUnread, fileName);
+    case WriteRisk::ChangedOnDisk: return MessageWith(MessageKind::NotOverwrittenChanged, fileName);
   }
   return {};
 }
@@ -244,19 +243,19 @@ std::u32string OverwriteQuestion(const CalculatorState::DataFamily& record, cons
   std::u32string question;
   switch (RiskKindOfWriting(record, file)) {
     case WriteRisk::None: break;
-    case WriteRisk::Unread: question = std::u32string(fileName) + U" は読み込めませんでした。\r\n"; break;
+    case WriteRisk::Unread: question = MessageWith(MessageKind::UnreadBeforeQuestion, fileName); break;
     case WriteRisk::ChangedOnDisk:
-      question = std::u32string(fileName) + U" は読み込んだ後にほかで書き換えられています。\r\n";
+      question = MessageWith(MessageKind::ChangedBeforeQuestion, fileName);
       break;
   }
-  return question + std::u32string(fileName) + U"ファイルを書き換えます. よろしいですか?";
+  return question + MessageWith(MessageKind::OverwriteQuestion, fileName);
 }
 
 std::u32string BusyMessage(std::u32string_view fileName) {
-  return std::u32string(fileName) + U" は、ほかの ORVEL が同じフォルダに記録しているため記録できません。";
+  return MessageWith(MessageKind::FolderBusy, fileName);
 }
 
-std::vector<std::filesystem::path> PathsOf(const std::vector<std::pair<int, std::u32string>>& files) {
+std::vector<std::filesystem::path> PathsOf(const std::vector<std::pair<DataKind, std::u32string>>& files) {
   std::vector<std::filesystem::path> paths;
   for (const auto& file : files) paths.push_back(ToPath(file.second));
   return paths;
@@ -304,11 +303,7 @@ bool KeepBackup(Frontend& frontend, const std::filesystem::path& file, std::u32s
     frontend.ShowMessage(WriteFailureMessage(backupName, error));
     return false;
   }
-  std::u32string message(fileName);
-  message += U" には読み込まなかった部分があったため、元のファイルを ";
-  message += backupName;
-  message += U" として残しました。";
-  frontend.ShowMessage(message);
+  frontend.ShowMessage(MessageWith(MessageKind::BackupKept, fileName, backupName));
   return true;
 }
 
@@ -346,32 +341,29 @@ bool WriteLocked(CalculatorState& state, Frontend& frontend, int family, std::u3
   RecordLastFile(state, family, file);
   RememberFile(record, file, StampOfFile(file));
   record.loss = DataFileLoss::None;
-  if (!clean) {
-    std::u32string message(fileName);
-    message += U" には CP932 で書けない文字があったため、その文字を「?」にして記録しました。";
-    frontend.ShowMessage(message);
-  }
+  if (!clean) frontend.ShowMessage(MessageWith(MessageKind::UnwritableCharacters, fileName));
   return true;
 }
 
 }  // namespace
 
-int DataFamilyOfKind(int kind) {
-  if (kind < 0 || kind >= static_cast<int>(kFamilyOfKind.size())) return -1;
-  return kFamilyOfKind[static_cast<size_t>(kind)];
+int DataFamilyOfKind(DataKind kind) {
+  for (const KindFamily& row : kKindFamilies)
+    if (row.kind == kind) return row.family;
+  return -1;
 }
 
-std::u32string_view DataFileTypeName(int kind) {
+std::u32string_view DataFileTypeName(DataKind kind) {
   int family = DataFamilyOfKind(kind);
   return family < 0 ? std::u32string_view() : kFamilies[static_cast<size_t>(family)].typeName;
 }
 
-std::u32string_view DataFileExtension(int kind) {
+std::u32string_view DataFileExtension(DataKind kind) {
   int family = DataFamilyOfKind(kind);
   return family < 0 ? std::u32string_view() : kFamilies[static_cast<size_t>(family)].extension;
 }
 
-std::u32string_view DefaultDataFileName(int kind) {
+std::u32string_view DefaultDataFileName(DataKind kind) {
   int family = DataFamilyOfKind(kind);
   return family < 0 ? std::u32string_view() : kFamilies[static_cast<size_t>(family)].defaultName;
 }
@@ -383,29 +375,26 @@ void SetDefaultDataFileNames(CalculatorState& state) {
   }
 }
 
-bool DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32string_view verb, int kind) {
-  const bool reading = verb == U"READ";
-  if (!reading && verb != U"WRITE") return false;
-  const std::u32string_view verbWord = reading ? U"読み込み" : U"記録";
-  state.CurrentKind = static_cast<int16_t>(kind);
+bool DataFileOperation(CalculatorState& state, Frontend& frontend, DataVerb verb, DataKind kind) {
+  state.CurrentKind = kind;
   int family = DataFamilyOfKind(kind);
   if (family < 0) {
-    frontend.ShowMessage(kWrongKind);
+    ShowWrongKind(frontend);
     return false;
   }
   std::u32string fileName = LastFileOf(state, family);
-  if (state.QuietFlag == 0) {
+  if (state.QuietFlag == QuietFlag::Off) {
     LeaveTopmostForDialog(state, frontend);
-    std::optional<std::u32string> chosen = frontend.ChooseFile(static_cast<DataKind>(kind), verbWord, fileName);
+    std::optional<std::u32string> chosen = frontend.ChooseFile(kind, VerbWord(verb), fileName);
     RestoreTopmostAfterDialog(state, frontend);
     fileName = chosen ? std::move(*chosen) : std::u32string();
   }
   if (fileName.empty()) return false;
-  if (reading) return ReadDataFile(state, frontend, fileName);
+  if (verb == DataVerb::Read) return ReadDataFile(state, frontend, fileName);
   return WriteDataFile(state, frontend, fileName);
 }
 
-std::u32string LastDataFileName(const CalculatorState& state, int kind) {
+std::u32string LastDataFileName(const CalculatorState& state, DataKind kind) {
   int family = DataFamilyOfKind(kind);
   return family < 0 ? std::u32string() : LastFileOf(state, family);
 }
@@ -413,7 +402,7 @@ std::u32string LastDataFileName(const CalculatorState& state, int kind) {
 bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName) {
   int family = DataFamilyOfKind(state.CurrentKind);
   if (family < 0) {
-    frontend.ShowMessage(kWrongKind);
+    ShowWrongKind(frontend);
     return false;
   }
   std::filesystem::path file = ToPath(fileName);
@@ -422,13 +411,14 @@ bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vie
   if (contents.status != FileReadStatus::Read) {
     // The quiet reads are those of the family's own file: what they found
     // there decides what its save may later write over.
-    if (state.QuietFlag != 0) {
+    if (state.QuietFlag != QuietFlag::Off) {
       RememberFile(record, file, contents.stamp);
       record.loss = contents.status == FileReadStatus::Missing ? DataFileLoss::None : DataFileLoss::Unread;
     }
-    if (state.QuietFlag == 0) {
-      frontend.ShowMessage((contents.status == FileReadStatus::TooLarge ? kTooLargeToRead : kCannotOpen) +
-                           std::u32string(fileName));
+    if (state.QuietFlag == QuietFlag::Off) {
+      frontend.ShowMessage(MessageWith(contents.status == FileReadStatus::TooLarge ? MessageKind::DataFileTooLarge
+                                                                                   : MessageKind::DataFileCannotOpen,
+                                       fileName));
     }
     return false;
   }
@@ -440,7 +430,7 @@ bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vie
                                                                                 : DataFileLoss::Partial;
   } catch (const std::bad_alloc&) {
     record.loss = DataFileLoss::Unread;
-    frontend.ShowMessage(kTooLargeToRead + std::u32string(fileName));
+    frontend.ShowMessage(MessageWith(MessageKind::DataFileTooLarge, fileName));
   }
   frontend.SetWaitCursor(false);
   return true;
@@ -450,7 +440,7 @@ bool ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_vi
                       std::u32string_view fileName) {
   int family = DataFamilyOfKind(state.CurrentKind);
   if (family < 0) {
-    frontend.ShowMessage(kWrongKind);
+    ShowWrongKind(frontend);
     return false;
   }
   // Only the lines a store can take are decoded; the rest are counted. The
@@ -500,13 +490,13 @@ bool ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_vi
     }
   }
 
-  notCp932.Report(frontend, fileName, U"に CP932 で読めないバイトがあります。その部分を置き換えて読み込みました。");
-  withoutEquals.Report(frontend, fileName, U"は「名前=値」の形でないため読み込みませんでした。");
+  notCp932.Report(frontend, fileName, MessageKind::NotCp932Lines);
+  withoutEquals.Report(frontend, fileName, MessageKind::LinesWithoutEquals);
   ReportLeftOut(frontend, fileName, leftOut);
   return clean && withoutEquals.count == 0 && leftOut == 0;
 }
 
-std::string DataFileBytes(const CalculatorState& state, int kind, bool* clean) {
+std::string DataFileBytes(const CalculatorState& state, DataKind kind, bool* clean) {
   int family = DataFamilyOfKind(kind);
   if (family < 0) return {};
   return EncodeCp932(DataFileText(state, family), clean);
@@ -514,21 +504,21 @@ std::string DataFileBytes(const CalculatorState& state, int kind, bool* clean) {
 
 std::u32string WriteFailureReason(std::error_code error) {
   for (const auto& known : kWriteFailureReasons)
-    if (error == known.code) return std::u32string(known.text);
+    if (error == known.code) return std::u32string(MessageText(known.reason));
   // A cause without words of its own: what the system calls it.
-  std::u32string reason = U"ファイルを作成できません。";
-  if (error) reason += U"（" + FromUtf8(error.message()) + U"）";
+  std::u32string reason(MessageText(MessageKind::CannotCreate));
+  if (error) reason += MessageWith(MessageKind::SystemReason, FromUtf8(error.message()));
   return reason;
 }
 
-std::u32string WriteBackRisk(const CalculatorState& state, int kind) {
+std::u32string WriteBackRisk(const CalculatorState& state, DataKind kind) {
   int family = DataFamilyOfKind(kind);
   if (family < 0) return {};
   std::u32string fileName = LastFileOf(state, family);
   return RiskOfWriting(state.DataFamilies[static_cast<size_t>(family)], ToPath(fileName), fileName);
 }
 
-std::u32string WriteBackQuestion(const CalculatorState& state, int kind) {
+std::u32string WriteBackQuestion(const CalculatorState& state, DataKind kind) {
   int family = DataFamilyOfKind(kind);
   if (family < 0) return {};
   const auto& record = state.DataFamilies[static_cast<size_t>(family)];
@@ -538,7 +528,7 @@ std::u32string WriteBackQuestion(const CalculatorState& state, int kind) {
                                                             : OverwriteQuestion(record, file, fileName);
 }
 
-void AcceptWriteBack(CalculatorState& state, int kind) {
+void AcceptWriteBack(CalculatorState& state, DataKind kind) {
   int family = DataFamilyOfKind(kind);
   if (family < 0) return;
   auto& record = state.DataFamilies[static_cast<size_t>(family)];
@@ -550,7 +540,7 @@ void AcceptWriteBack(CalculatorState& state, int kind) {
 bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName) {
   int family = DataFamilyOfKind(state.CurrentKind);
   if (family < 0) {
-    frontend.ShowMessage(kWrongKind);
+    ShowWrongKind(frontend);
     return false;
   }
   std::filesystem::path file = ToPath(fileName);
@@ -563,7 +553,7 @@ bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vi
   // nothing by itself. The question is asked before the folder is locked:
   // no other program waits for the user's answer.
   bool agreed = false;
-  if (state.QuietFlag == 0 && std::filesystem::exists(file, error)) {
+  if (state.QuietFlag == QuietFlag::Off && std::filesystem::exists(file, error)) {
     if (!frontend.AskYesNo(OverwriteQuestion(state.DataFamilies[static_cast<size_t>(family)], file, fileName)))
       return false;
     agreed = true;
@@ -577,18 +567,18 @@ bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vi
 }
 
 void ReadDataFilesTogether(CalculatorState& state, Frontend& frontend,
-                           const std::vector<std::pair<int, std::u32string>>& files) {
+                           const std::vector<std::pair<DataKind, std::u32string>>& files) {
   // Under the lock another program's save is never half seen. A lock held
   // too long only costs that certainty: reading destroys nothing.
   FolderLocks locks(PathsOf(files));
   for (const auto& [kind, name] : files) {
-    state.CurrentKind = static_cast<int16_t>(kind);
+    state.CurrentKind = kind;
     ReadDataFile(state, frontend, name);
   }
 }
 
 bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend,
-                            const std::vector<std::pair<int, std::u32string>>& files) {
+                            const std::vector<std::pair<DataKind, std::u32string>>& files) {
   FolderLocks locks(PathsOf(files));
   if (locks.Busy()) {
     for (const auto& file : files) frontend.ShowMessage(BusyMessage(file.second));
@@ -610,10 +600,10 @@ bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend,
   if (changed) return false;
   bool written = true;
   for (const auto& [kind, name] : files) {
-    state.CurrentKind = static_cast<int16_t>(kind);
+    state.CurrentKind = kind;
     int family = DataFamilyOfKind(kind);
     if (family < 0) {
-      frontend.ShowMessage(kWrongKind);
+      ShowWrongKind(frontend);
       written = false;
     } else {
       written = WriteLocked(state, frontend, family, name, false) && written;

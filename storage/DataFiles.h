@@ -17,30 +17,24 @@
 
 namespace orvel {
 
-// Data-file kinds: 1 and 2 the expression file (the CalcMode values of
-// normal and same-function calculation), 3 the function file, 5 the variable
-// file. Any other kind has no file.
-constexpr int kExpressionKind = 1;
-constexpr int kFunctionKind = 3;
-constexpr int kVariableKind = 5;
-
 // The family of a kind (0 expressions, 1 functions, 2 variables, the index
-// into CalculatorState::DataFamilies), or -1 for a kind without a file.
-int DataFamilyOfKind(int kind);
+// into CalculatorState::DataFamilies), or -1 for a kind without a file
+// (DataKind::None, or a number that names no kind).
+int DataFamilyOfKind(DataKind kind);
 // For the file dialog: "式ファイル", "関数ファイル", "変数ファイル"; the
 // extension "DT1".."DT3"; the default file name. Empty for a kind without a file.
-std::u32string_view DataFileTypeName(int kind);
-std::u32string_view DataFileExtension(int kind);
-std::u32string_view DefaultDataFileName(int kind);
+std::u32string_view DataFileTypeName(DataKind kind);
+std::u32string_view DataFileExtension(DataKind kind);
+std::u32string_view DefaultDataFileName(DataKind kind);
 
 // Puts every family back to its default file name and no directory.
 void SetDefaultDataFileNames(CalculatorState& state);
 
-// `verb` "READ" or "WRITE". Chooses the file (through the file dialog unless
-// QuietFlag is set, else the family's last name in its last directory) and
-// reads or writes it. True when the file was read or written; false when the
+// Chooses the file of the kind (through the file dialog unless QuietFlag is
+// set, else the family's last name in its last directory) and reads or
+// writes it. True when the file was read or written; false when the
 // dialog was cancelled or the operation failed (and was reported).
-bool DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32string_view verb, int kind);
+bool DataFileOperation(CalculatorState& state, Frontend& frontend, DataVerb verb, DataKind kind);
 
 // Read or write the file of the current kind (state.CurrentKind). True when
 // the file was read or written; every failure has been reported (a missing
@@ -51,7 +45,7 @@ bool DataFileOperation(CalculatorState& state, Frontend& frontend, std::u32strin
 bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName);
 // The file a save of the kind goes to without the file dialog: the family's
 // last file in its last folder, or its default name in the current one.
-std::u32string LastDataFileName(const CalculatorState& state, int kind);
+std::u32string LastDataFileName(const CalculatorState& state, DataKind kind);
 bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName);
 
 // Quiet reads and saves of several families (kind and file name each) under
@@ -59,20 +53,20 @@ bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vi
 // in. When a file changed on disk since it was read, none is written. True
 // when all were written.
 void ReadDataFilesTogether(CalculatorState& state, Frontend& frontend,
-                           const std::vector<std::pair<int, std::u32string>>& files);
+                           const std::vector<std::pair<DataKind, std::u32string>>& files);
 bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend,
-                            const std::vector<std::pair<int, std::u32string>>& files);
+                            const std::vector<std::pair<DataKind, std::u32string>>& files);
 
 // For the window's exit dialog: why writing the kind's family back to its
 // file would destroy something the user has not seen (the file could not be
 // read, or changed on disk since), as the text a quiet save would show;
 // empty when a save is safe. AcceptWriteBack records the user's word to
 // write over the file as it is now.
-std::u32string WriteBackRisk(const CalculatorState& state, int kind);
+std::u32string WriteBackRisk(const CalculatorState& state, DataKind kind);
 // The same risk put as the overwrite question, its reason first; empty when
 // a save is safe.
-std::u32string WriteBackQuestion(const CalculatorState& state, int kind);
-void AcceptWriteBack(CalculatorState& state, int kind);
+std::u32string WriteBackQuestion(const CalculatorState& state, DataKind kind);
+void AcceptWriteBack(CalculatorState& state, DataKind kind);
 
 // The stores of the current kind from file contents already read; problems
 // are reported naming `fileName`. True when every line went into the stores
@@ -81,7 +75,7 @@ bool ReadDataFileText(CalculatorState& state, Frontend& frontend, std::string_vi
                       std::u32string_view fileName);
 // The file contents a save of the kind writes; `clean` tells whether CP932
 // held every character.
-std::string DataFileBytes(const CalculatorState& state, int kind, bool* clean = nullptr);
+std::string DataFileBytes(const CalculatorState& state, DataKind kind, bool* clean = nullptr);
 
 // The reason a save failed, in the user's words.
 std::u32string WriteFailureReason(std::error_code error);

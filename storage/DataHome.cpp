@@ -8,6 +8,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/Messages.h"
+#include "engine/Text.h"
+
 namespace orvel {
 
 namespace {
@@ -35,14 +38,16 @@ bool EnterDataHomeIfAsked(int& argc, char** argv, std::string& reason) {
   if (!asked) return true;
   std::filesystem::path folder = DataHome();
   if (folder.empty()) {
-    reason = "データフォルダが決まりません (XDG_DATA_HOME も HOME もありません)";
+    reason = ToUtf8(MessageText(MessageKind::DataHomeUnknown));
     return false;
   }
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error || ::chdir(folder.c_str()) != 0) {
-    reason = "データフォルダ " + folder.string() + " を使えません: " +
-             (error ? error.message() : std::string(std::strerror(errno)));
+    std::string cause = error ? error.message() : std::string(std::strerror(errno));
+    // The folder's name goes in as its bytes, whatever they are.
+    reason = ToUtf8(MessageText(MessageKind::DataHomeUnusable)) + folder.string() +
+             ToUtf8(MessageTextAfter(MessageKind::DataHomeUnusable)) + cause;
     return false;
   }
   return true;

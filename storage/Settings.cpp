@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/Messages.h"
 #include "engine/Text.h"
 #include "storage/CodePage.h"
 #include "storage/FileIo.h"
@@ -121,9 +122,9 @@ SettingsFile::Snapshot SettingsFile::Load() const {
   Snapshot snapshot;
   std::u32string name = FromUtf8(file_.string());
   if (contents.status == FileReadStatus::TooLarge)
-    snapshot.problem_ = U"設定ファイル " + name + U" は 1 MB を超えるため読み込まず、既定の設定を使います。";
+    snapshot.problem_ = MessageWith(MessageKind::SettingsTooLarge, name);
   else if (contents.status == FileReadStatus::NotAFile)
-    snapshot.problem_ = U"設定ファイル " + name + U" は通常のファイルでないため読み込まず、既定の設定を使います。";
+    snapshot.problem_ = MessageWith(MessageKind::SettingsNotAFile, name);
   return snapshot;
 }
 

@@ -98,7 +98,7 @@ void LoadSoundTable(CalculatorState& state, Frontend& frontend, const std::files
   // counts as a file that cannot be opened (a pipe would block the start).
   FileContents contents = ReadWholeFile(file);
   if (contents.status != FileReadStatus::Read) {
-    if (state.QuietFlag == 0) frontend.ShowMessage(MessageText(MessageKind::SoundTableCannotOpen));
+    if (state.QuietFlag == QuietFlag::Off) frontend.ShowMessage(MessageText(MessageKind::SoundTableCannotOpen));
     return;
   }
   frontend.SetWaitCursor(true);

@@ -18,7 +18,7 @@ char32_t FirstCharacter(std::u32string_view value) { return value.empty() ? U'\0
 StoredSettings ReadStoredSettings(const SettingsFile& file) {
   const SettingsFile::Snapshot settings = file.Load();
   StoredSettings stored;
-  stored.displayMode = FirstCharacter(settings.Read(Setting::DisplayMode));
+  stored.displayMode = DisplayModeOfSetting(settings.Read(Setting::DisplayMode));
   stored.angleMode = settings.Read(Setting::AngleMode);
   stored.keyboardMode = settings.Read(Setting::KeyboardMode);
   // A hand-edited file may hold any number here; the display commands work

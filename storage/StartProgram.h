@@ -15,7 +15,7 @@ namespace orvel {
 // The settings start-up reads, with their defaults and used lengths; KETA is
 // brought into 0..15 and an empty one-character setting gives U'\0'.
 struct StoredSettings {
-  char32_t displayMode;
+  DisplayMode displayMode;
   std::u32string angleMode;
   std::u32string keyboardMode;
   int16_t digitCount;

@@ -35,13 +35,13 @@ class DataFilesTest : public TempFolderTest {
   std::u32string Full(const std::string& name) const { return FromUtf8((folder_ / name).string()); }
 
   // A file operation as at start-up: no dialog, no question.
-  void Quietly(std::u32string_view verb, int kind) {
-    state_->QuietFlag = 1;
+  void Quietly(DataVerb verb, DataKind kind) {
+    state_->QuietFlag = QuietFlag::On;
     DataFileOperation(*state_, frontend_, verb, kind);
-    state_->QuietFlag = 0;
+    state_->QuietFlag = QuietFlag::Off;
   }
   // Through the file dialog, which answers `name`.
-  void Choosing(std::u32string_view verb, int kind, const std::u32string& name) {
+  void Choosing(DataVerb verb, DataKind kind, const std::u32string& name) {
     frontend_.chosenFiles.push_back(name);
     DataFileOperation(*state_, frontend_, verb, kind);
   }
@@ -63,8 +63,8 @@ TEST_F(DataFilesTest, ExpressionsAndFunctionsRoundTripAsCp932Lines) {
   state_->History.Append(U"$A=ｶﾅ\\＼～￥");
   state_->History.Append(U" leading blank, \"quotes\"");
   state_->UserFunctions.Append(U"F(X;Y)=X*Y+X");
-  Quietly(U"WRITE", 2);
-  Quietly(U"WRITE", kFunctionKind);
+  Quietly(DataVerb::Write, DataKind::SameFunctionExpressions);
+  Quietly(DataVerb::Write, DataKind::Functions);
   EXPECT_EQ(Contents("ORVEL.DT1"), "1234 \x81\x81 1,234\r\n$A=\xB6\xC5\\\x81\x5F\x81\x60\x81\x8F\r\n"
                                    " leading blank, \"quotes\"\r\n");
   EXPECT_EQ(Contents("ORVEL.DT2"), "F(X;Y)=X*Y+X\r\n");
@@ -72,8 +72,8 @@ TEST_F(DataFilesTest, ExpressionsAndFunctionsRoundTripAsCp932Lines) {
   auto written = HistoryLines();
   state_->History.Clear();
   state_->UserFunctions.Clear();
-  Quietly(U"READ", kExpressionKind);
-  Quietly(U"READ", kFunctionKind);
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  Quietly(DataVerb::Read, DataKind::Functions);
   EXPECT_EQ(HistoryLines(), written);
   ASSERT_EQ(state_->UserFunctions.Count(), 1);
   EXPECT_EQ(state_->UserFunctions[1], U"F(X;Y)=X*Y+X");
@@ -83,11 +83,11 @@ TEST_F(DataFilesTest, ExpressionsAndFunctionsRoundTripAsCp932Lines) {
 }
 
 TEST_F(DataFilesTest, VariableFileWithOnlyThePresetsAndBack) {
-  Quietly(U"WRITE", kVariableKind);
+  Quietly(DataVerb::Write, DataKind::Variables);
   EXPECT_EQ(Contents("ORVEL.DT3"), "EN= 2.71828182845905\r\nPI= 3.14159265358979\r\n");
   state_->NumericVariables.Append({U"X", 1.0});
   state_->StringVariables.Append({U"$S", U"abc"});
-  Quietly(U"READ", kVariableKind);
+  Quietly(DataVerb::Read, DataKind::Variables);
   ASSERT_EQ(state_->NumericVariables.Count(), 2);
   EXPECT_EQ(state_->NumericVariables[1].name, U"EN");
   EXPECT_EQ(state_->NumericVariables[1].value, 2.71828182845905);
@@ -110,7 +110,7 @@ TEST_F(DataFilesTest, VariableFileLines) {
       "no equals sign\r\n"
       "\r\n"
       "$U= \x83\x5C ");
-  Quietly(U"READ", kVariableKind);
+  Quietly(DataVerb::Read, DataKind::Variables);
   struct Numeric {
     std::u32string_view name;
     double value;
@@ -138,8 +138,8 @@ TEST_F(DataFilesTest, OnlyAVariableFileTouchesTheVariablesAndAnEmptyFileEmptiesI
   state_->UserFunctions.Append(U"F(X)=X");
   Put("ORVEL.DT1", "");
   Put("ORVEL.DT2", "G(X)=2*X\n");
-  Quietly(U"READ", kExpressionKind);
-  Quietly(U"READ", kFunctionKind);
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  Quietly(DataVerb::Read, DataKind::Functions);
   EXPECT_EQ(state_->History.Count(), 0);
   ASSERT_EQ(state_->UserFunctions.Count(), 1);
   EXPECT_EQ(state_->UserFunctions[1], U"G(X)=2*X");
@@ -151,7 +151,7 @@ TEST_F(DataFilesTest, LinesBeyondTheStoreAreCountedInOneMessage) {
   std::string lines;
   for (int i = 1; i <= kStoreSlots + 3; ++i) lines += std::to_string(i) + "\r\n";
   Put("ORVEL.DT1", lines);
-  Quietly(U"READ", kExpressionKind);
+  Quietly(DataVerb::Read, DataKind::Expressions);
   // The history keeps its newest lines, which are the last ones of the file.
   ASSERT_EQ(state_->History.Count(), kStoreSlots);
   EXPECT_EQ(state_->History[1], U"4");
@@ -165,7 +165,7 @@ TEST_F(DataFilesTest, LinesBeyondTheStoreAreCountedInOneMessage) {
   for (int i = 1; i <= kStoreSlots + 1; ++i) variables += "$S" + std::to_string(i) + "=x\n";
   Put("ORVEL.DT3", variables);
   frontend_.messages.clear();
-  Quietly(U"READ", kVariableKind);
+  Quietly(DataVerb::Read, DataKind::Variables);
   EXPECT_EQ(state_->NumericVariables.Count(), kStoreSlots);
   EXPECT_EQ(state_->NumericVariables[kStoreSlots].name, U"V2046");
   EXPECT_EQ(state_->StringVariables.Count(), kStoreSlots);
@@ -177,7 +177,7 @@ TEST_F(DataFilesTest, BytesOutsideCp932AreNamedByLineAndReplaced) {
   std::string lines = "ok\r\n\x81\r\nfine\r\nbad \xFF here\r\n";
   for (int i = 5; i <= 16; ++i) lines += "\xFD\r\n";
   Put("ORVEL.DT1", lines);
-  Quietly(U"READ", kExpressionKind);
+  Quietly(DataVerb::Read, DataKind::Expressions);
   ASSERT_EQ(state_->History.Count(), 16);
   EXPECT_EQ(state_->History[2], U"\uFFFD");
   EXPECT_EQ(state_->History[3], U"fine");
@@ -191,11 +191,11 @@ TEST_F(DataFilesTest, BytesOutsideCp932AreNamedByLineAndReplaced) {
 
 TEST_F(DataFilesTest, AFileThatCannotBeOpened) {
   state_->History.Append(U"kept");
-  Quietly(U"READ", kExpressionKind);  // missing: silent at start-up
+  Quietly(DataVerb::Read, DataKind::Expressions);  // missing: silent at start-up
   EXPECT_TRUE(frontend_.messages.empty());
   fs::create_directory("ORVEL.DT1");
-  Choosing(U"READ", kExpressionKind, U"ORVEL.DT1");
-  Choosing(U"READ", kExpressionKind, U"missing.DT1");
+  Choosing(DataVerb::Read, DataKind::Expressions, U"ORVEL.DT1");
+  Choosing(DataVerb::Read, DataKind::Expressions, U"missing.DT1");
   EXPECT_EQ(frontend_.messages,
             (std::vector<std::u32string>{U"ファイルが開けません。ORVEL.DT1", U"ファイルが開けません。missing.DT1"}));
   EXPECT_EQ(HistoryLines(), std::vector<std::u32string>{U"kept"});
@@ -206,31 +206,31 @@ TEST_F(DataFilesTest, AFileThatCannotBeOpened) {
 TEST_F(DataFilesTest, TheDialogGetsTheLastFileAndTheWindowLeavesTopmost) {
   fs::create_directory("sub");
   Put("sub/mine.DT2", "F(X)=X\r\n");
-  Choosing(U"READ", kFunctionKind, Full("sub/mine.DT2"));
+  Choosing(DataVerb::Read, DataKind::Functions, Full("sub/mine.DT2"));
   EXPECT_EQ(state_->DataFamilies[1].lastName, U"mine.DT2");
   EXPECT_EQ(state_->DataFamilies[1].lastDirectory, Full("sub"));
   EXPECT_EQ(state_->UserFunctions.Count(), 1);
 
-  DataFileOperation(*state_, frontend_, U"WRITE", kFunctionKind);  // cancelled
+  DataFileOperation(*state_, frontend_, DataVerb::Write, DataKind::Functions);  // cancelled
   state_->WindowPosition = U"FRE";
-  DataFileOperation(*state_, frontend_, U"READ", 2);  // cancelled
+  DataFileOperation(*state_, frontend_, DataVerb::Read, DataKind::SameFunctionExpressions);  // cancelled
   ASSERT_EQ(frontend_.fileDialogs.size(), 3u);
   EXPECT_EQ(frontend_.fileDialogs[0].proposedName, U"ORVEL.DT2");
   EXPECT_EQ(frontend_.fileDialogs[0].verb, U"読み込み");
   EXPECT_EQ(frontend_.fileDialogs[1].proposedName, Full("sub/mine.DT2"));
   EXPECT_EQ(frontend_.fileDialogs[1].verb, U"記録");
-  EXPECT_EQ(frontend_.fileDialogs[1].kind, kFunctionKind);
-  EXPECT_EQ(frontend_.fileDialogs[2].kind, 2);
+  EXPECT_EQ(frontend_.fileDialogs[1].kind, DataKind::Functions);
+  EXPECT_EQ(frontend_.fileDialogs[2].kind, DataKind::SameFunctionExpressions);
   EXPECT_EQ(frontend_.topmost, (std::vector<bool>{false, true, false, true}));
   EXPECT_TRUE(fs::exists("sub/mine.DT2"));
   EXPECT_EQ(state_->UserFunctions.Count(), 1);
-  EXPECT_EQ(DataFileTypeName(2), U"式ファイル");
-  EXPECT_EQ(DataFileExtension(kVariableKind), U"DT3");
+  EXPECT_EQ(DataFileTypeName(DataKind::SameFunctionExpressions), U"式ファイル");
+  EXPECT_EQ(DataFileExtension(DataKind::Variables), U"DT3");
 
   // A last folder that is gone: the name is looked for here.
   fs::remove_all("sub");
   Put("mine.DT2", "G(X)=X\r\n");
-  Quietly(U"READ", kFunctionKind);
+  Quietly(DataVerb::Read, DataKind::Functions);
   EXPECT_EQ(state_->UserFunctions[1], U"G(X)=X");
   EXPECT_EQ(state_->DataFamilies[1].lastDirectory, FromUtf8(folder_.string()));
 }
@@ -239,20 +239,20 @@ TEST_F(DataFilesTest, OverwriteQuestion) {
   Put("ORVEL.DT1", "old\r\n");
   state_->History.Append(U"new");
   frontend_.yesNoAnswers = {false};
-  Choosing(U"WRITE", kExpressionKind, U"ORVEL.DT1");
+  Choosing(DataVerb::Write, DataKind::Expressions, U"ORVEL.DT1");
   EXPECT_EQ(Contents("ORVEL.DT1"), "old\r\n");
   EXPECT_EQ(state_->DataFamilies[0].lastDirectory, U"");
   ASSERT_EQ(frontend_.questions.size(), 1u);
   EXPECT_EQ(frontend_.questions[0], U"ORVEL.DT1ファイルを書き換えます. よろしいですか?");
 
   frontend_.yesNoAnswers = {true};
-  Choosing(U"WRITE", kExpressionKind, U"ORVEL.DT1");
+  Choosing(DataVerb::Write, DataKind::Expressions, U"ORVEL.DT1");
   EXPECT_EQ(Contents("ORVEL.DT1"), "new\r\n");
   EXPECT_EQ(state_->DataFamilies[0].lastDirectory, FromUtf8(folder_.string()));
   EXPECT_EQ(frontend_.questions.size(), 2u);
 
   // A file that does not exist yet is written without a question.
-  Choosing(U"WRITE", kExpressionKind, U"other.DT1");
+  Choosing(DataVerb::Write, DataKind::Expressions, U"other.DT1");
   EXPECT_EQ(Contents("other.DT1"), "new\r\n");
   EXPECT_EQ(frontend_.questions.size(), 2u);
   EXPECT_EQ(state_->DataFamilies[0].lastName, U"other.DT1");
@@ -261,11 +261,11 @@ TEST_F(DataFilesTest, OverwriteQuestion) {
 
 TEST_F(DataFilesTest, AFailedSaveIsReportedAndChangesNothing) {
   Put("ORVEL.DT1", "old\r\n");
-  Quietly(U"READ", kExpressionKind);
+  Quietly(DataVerb::Read, DataKind::Expressions);
   state_->History.Append(U"new");
   fs::create_directory("folder.DT1");
-  Choosing(U"WRITE", kExpressionKind, U"folder.DT1");
-  Choosing(U"WRITE", kExpressionKind, U"no/such/place.DT1");
+  Choosing(DataVerb::Write, DataKind::Expressions, U"folder.DT1");
+  Choosing(DataVerb::Write, DataKind::Expressions, U"no/such/place.DT1");
   EXPECT_EQ(frontend_.messages,
             (std::vector<std::u32string>{U"ファイルに記録できません。folder.DT1\r\n同じ名前のフォルダがあります。",
                                          U"ファイルに記録できません。no/such/place.DT1\r\nフォルダがありません。"}));
@@ -282,7 +282,7 @@ TEST_F(DataFilesTest, SaveKeepsTheOldFilesPermissionsAndFollowsLinks) {
   fs::permissions("real.DT1", fs::perms::owner_read | fs::perms::owner_write);
   fs::create_symlink("real.DT1", "ORVEL.DT1");
   state_->History.Append(U"new");
-  Quietly(U"WRITE", kExpressionKind);
+  Quietly(DataVerb::Write, DataKind::Expressions);
   EXPECT_TRUE(fs::is_symlink("ORVEL.DT1"));
   EXPECT_EQ(Contents("real.DT1"), "new\r\n");
   EXPECT_EQ(fs::status("real.DT1").permissions(), fs::perms::owner_read | fs::perms::owner_write);
@@ -290,7 +290,7 @@ TEST_F(DataFilesTest, SaveKeepsTheOldFilesPermissionsAndFollowsLinks) {
 
 TEST_F(DataFilesTest, CharactersCp932CannotHoldAreReportedOnSaving) {
   state_->History.Append(U"é ＝ 1");
-  Quietly(U"WRITE", kExpressionKind);
+  Quietly(DataVerb::Write, DataKind::Expressions);
   EXPECT_EQ(Contents("ORVEL.DT1"), "? \x81\x81 1\r\n");
   ASSERT_EQ(frontend_.messages.size(), 1u);
   EXPECT_NE(frontend_.messages[0].find(U"ORVEL.DT1 には CP932 で書けない文字"), std::u32string::npos);
@@ -299,7 +299,7 @@ TEST_F(DataFilesTest, CharactersCp932CannotHoldAreReportedOnSaving) {
 TEST_F(DataFilesTest, KindsWithoutAFile) {
   for (int kind : {0, 4, 6, -1}) {
     frontend_.messages.clear();
-    DataFileOperation(*state_, frontend_, U"READ", kind);
+    DataFileOperation(*state_, frontend_, DataVerb::Read, static_cast<DataKind>(kind));
     EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{U"?? ファイル区分が正しくありません ??"}) << kind;
   }
   EXPECT_TRUE(frontend_.fileDialogs.empty());
@@ -315,14 +315,14 @@ TEST_F(DataFilesTest, ReadAndSaveButtons) {
   EXPECT_EQ(frontend_.RowsOf(Panel::List4), std::vector<std::u32string>{U"$S=s"});
 
   Put("F.DT2", "F(X)=X\r\n");
-  state_->CalcMode = 3;
+  state_->CalcMode = CalcMode::Definition;
   frontend_.chosenFiles = {U"F.DT2"};
   PressDataFileButton(*state_, frontend_, 0);
   EXPECT_EQ(state_->UserFunctions.Count(), 1);
   EXPECT_EQ(frontend_.RowsOf(Panel::List2), std::vector<std::u32string>{U"F(X)=X"});
-  state_->CalcMode = 2;
+  state_->CalcMode = CalcMode::SameFunction;
   PressDataFileButton(*state_, frontend_, 1);  // cancelled
-  EXPECT_EQ(frontend_.fileDialogs.back().kind, 2);
+  EXPECT_EQ(frontend_.fileDialogs.back().kind, DataKind::SameFunctionExpressions);
   EXPECT_EQ(frontend_.inputFocused, 3);
 }
 
@@ -333,7 +333,7 @@ TEST_F(DataFilesTest, SaveAndExitWritesTheTickedFilesWhereTheyCameFrom) {
   fs::create_directory("elsewhere");
   Put("elsewhere/h.DT1", "old\r\n");
   Put("ORVEL.DT2", "old\r\n");
-  Choosing(U"READ", kExpressionKind, Full("elsewhere/h.DT1"));
+  Choosing(DataVerb::Read, DataKind::Expressions, Full("elsewhere/h.DT1"));
   state_->History.Append(U"added");
   state_->VoiceMode = U"OFF";
   SaveAndExitOk(*state_, frontend_, settings, {true, false, true});
@@ -342,7 +342,7 @@ TEST_F(DataFilesTest, SaveAndExitWritesTheTickedFilesWhereTheyCameFrom) {
   EXPECT_EQ(Contents("ORVEL.DT2"), "old\r\n");
   EXPECT_EQ(Contents("ORVEL.DT3"), "EN= 2.71828182845905\r\nPI= 3.14159265358979\r\n");
   EXPECT_TRUE(frontend_.questions.empty());
-  EXPECT_EQ(state_->QuietFlag, 0);
+  EXPECT_EQ(state_->QuietFlag, QuietFlag::Off);
   EXPECT_EQ(ReadSaveAndExitChecks(settings), (std::array<bool, 3>{true, false, true}));
   EXPECT_EQ(settings.Read(U"SOUND", U"SOUND_SW", U"ON1", 3), U"OFF");
 
@@ -360,7 +360,7 @@ TEST_F(DataFilesTest, ExitFlow) {
   // window open with the flag at 0 for the next try.
   frontend_.saveAnswers = {{Button::Cancel, {true, true, true}}, {Button::Closed, {true, true, true}}};
   EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
-  EXPECT_EQ(state_->QuietFlag, 0);
+  EXPECT_EQ(state_->QuietFlag, QuietFlag::Off);
   EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
   EXPECT_FALSE(fs::exists("ORVEL.DT1"));
   EXPECT_EQ(frontend_.saveDialogs.back(), (SaveChecks{true, true, true}));
@@ -386,7 +386,7 @@ TEST_F(DataFilesTest, ExitStaysOpenWhenASaveFails) {
   ASSERT_EQ(frontend_.messages.size(), 1u);
   EXPECT_EQ(frontend_.messages[0].find(U"ファイルに記録できません。"), 0u);
   EXPECT_TRUE(fs::exists("ORVEL.DT2"));  // the others are written all the same
-  EXPECT_EQ(state_->QuietFlag, 0);
+  EXPECT_EQ(state_->QuietFlag, QuietFlag::Off);
   EXPECT_EQ(frontend_.inputFocused, 1);
 }
 
@@ -421,39 +421,39 @@ TEST_F(DataFilesTest, AFileThatCouldNotBeReadIsNeverWrittenBackQuietly) {
   fs::permissions(folder_, fs::perms::all);
   {
     AsAnotherUser other;
-    Quietly(U"READ", kExpressionKind);
+    Quietly(DataVerb::Read, DataKind::Expressions);
     EXPECT_TRUE(frontend_.messages.empty());  // start-up stays silent
     state_->History.Append(U"1+1 ＝ 2.");
-    Quietly(U"WRITE", kExpressionKind);
+    Quietly(DataVerb::Write, DataKind::Expressions);
   }
   ASSERT_EQ(frontend_.messages.size(), 1u);
   EXPECT_NE(frontend_.messages[0].find(U"ORVEL.DT1"), std::u32string::npos);
-  EXPECT_EQ(WriteBackRisk(*state_, kExpressionKind), frontend_.messages[0]);
+  EXPECT_EQ(WriteBackRisk(*state_, DataKind::Expressions), frontend_.messages[0]);
   fs::permissions("ORVEL.DT1", fs::perms::owner_read);
   EXPECT_EQ(Contents("ORVEL.DT1"), "years of formulas\r\n");
 
   // The user's word through the window's exit dialog lets the save go on.
-  AcceptWriteBack(*state_, kExpressionKind);
-  EXPECT_EQ(WriteBackRisk(*state_, kExpressionKind), U"");
-  Quietly(U"WRITE", kExpressionKind);
+  AcceptWriteBack(*state_, DataKind::Expressions);
+  EXPECT_EQ(WriteBackRisk(*state_, DataKind::Expressions), U"");
+  Quietly(DataVerb::Write, DataKind::Expressions);
   EXPECT_EQ(Contents("ORVEL.DT1"), "1+1 \x81\x81 2.\r\n");
 
   // A pipe in a data file's place is neither waited on nor replaced.
   ASSERT_EQ(::mkfifo("ORVEL.DT2", 0600), 0);
-  Quietly(U"READ", kFunctionKind);
+  Quietly(DataVerb::Read, DataKind::Functions);
   state_->UserFunctions.Append(U"F(X)=X");
-  Quietly(U"WRITE", kFunctionKind);
+  Quietly(DataVerb::Write, DataKind::Functions);
   EXPECT_EQ(fs::status("ORVEL.DT2").type(), fs::file_type::fifo);
-  EXPECT_NE(WriteBackRisk(*state_, kFunctionKind), U"");
+  EXPECT_NE(WriteBackRisk(*state_, DataKind::Functions), U"");
 }
 
 TEST_F(DataFilesTest, ASaveKeepsTheOwnerOfTheFileItReplaces) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   Put("ORVEL.DT1", "old\r\n");
   ASSERT_EQ(::chown("ORVEL.DT1", kNobody, kNobody), 0);
-  Quietly(U"READ", kExpressionKind);
+  Quietly(DataVerb::Read, DataKind::Expressions);
   state_->History.Append(U"new");
-  Quietly(U"WRITE", kExpressionKind);
+  Quietly(DataVerb::Write, DataKind::Expressions);
   struct stat after {};
   ASSERT_EQ(::stat("ORVEL.DT1", &after), 0);
   EXPECT_EQ(after.st_uid, kNobody);
@@ -476,26 +476,45 @@ TEST_F(DataFilesTest, AFileReadInPartIsKeptOnceAsBak) {
     SCOPED_TRACE(c.what);
     fs::remove("ORVEL.DT1.bak");
     Put("ORVEL.DT1", c.file);
-    Quietly(U"READ", kExpressionKind);
+    Quietly(DataVerb::Read, DataKind::Expressions);
     state_->History.Append(U"new");
     frontend_.messages.clear();
-    Quietly(U"WRITE", kExpressionKind);
+    Quietly(DataVerb::Write, DataKind::Expressions);
     EXPECT_EQ(Contents("ORVEL.DT1.bak"), c.file);
     EXPECT_EQ(std::count_if(frontend_.messages.begin(), frontend_.messages.end(),
                             [](const std::u32string& m) { return m.find(U"ORVEL.DT1.bak") != m.npos; }),
               1);
     // Once: the file now holds all that was read, so the next save needs none.
     fs::remove("ORVEL.DT1.bak");
-    Quietly(U"WRITE", kExpressionKind);
+    Quietly(DataVerb::Write, DataKind::Expressions);
     EXPECT_FALSE(fs::exists("ORVEL.DT1.bak"));
   }
 }
 
+// What a quiet save kept or refused is said in words that name the file.
+TEST_F(DataFilesTest, AKeptCopyAndARefusedSaveAreToldInFull) {
+  Put("ORVEL.DT1", "ok \xFF\r\n");
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  const std::u32string name = LastDataFileName(*state_, DataKind::Expressions);
+  frontend_.messages.clear();
+  Quietly(DataVerb::Write, DataKind::Expressions);
+  EXPECT_EQ(frontend_.messages,
+            (std::vector<std::u32string>{
+                name + U" には読み込まなかった部分があったため、元のファイルを " + name + U".bak として残しました。",
+                name + U" には CP932 で書けない文字があったため、その文字を「?」にして記録しました。"}));
+
+  Put("ORVEL.DT1", "another ORVEL saved this\r\n");
+  frontend_.messages.clear();
+  Quietly(DataVerb::Write, DataKind::Expressions);
+  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{
+                                    name + U" は読み込んだ後にほかで書き換えられたため、上書きしません。"});
+}
+
 TEST_F(DataFilesTest, LineBreaksNeverEnterAStoreNorAFile) {
   DispatchInput(*state_, frontend_, U"$S=line1\nline2=x");
-  state_->CalcMode = 3;
+  state_->CalcMode = CalcMode::Definition;
   DispatchInput(*state_, frontend_, U"G(X)=X\r\n+1");
-  state_->CalcMode = 1;
+  state_->CalcMode = CalcMode::Normal;
   DispatchInput(*state_, frontend_, U"G(5)\n+2");
   ASSERT_EQ(state_->StringVariables.Count(), 1);
   EXPECT_EQ(state_->StringVariables[1].text.find_first_of(U"\r\n"), std::u32string::npos);
@@ -506,35 +525,35 @@ TEST_F(DataFilesTest, LineBreaksNeverEnterAStoreNorAFile) {
   // Whatever a store holds, each entry is one line of the file.
   state_->History.Clear();
   state_->History.Append(U"a\nb\rc");
-  Quietly(U"WRITE", kExpressionKind);
+  Quietly(DataVerb::Write, DataKind::Expressions);
   EXPECT_EQ(Contents("ORVEL.DT1"), "a b c\r\n");
 }
 
 TEST_F(DataFilesTest, AFileChangedOnDiskSinceItWasReadIsNotOverwrittenQuietly) {
   Put("ORVEL.DT1", "mine\r\n");
-  Quietly(U"READ", kExpressionKind);
-  Quietly(U"READ", kFunctionKind);  // missing when read
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  Quietly(DataVerb::Read, DataKind::Functions);  // missing when read
   Put("ORVEL.DT1", "another ORVEL saved this\r\n");
   Put("ORVEL.DT2", "F(X)=X\r\n");
   state_->History.Append(U"new");
   state_->UserFunctions.Append(U"G(X)=1");
-  Quietly(U"WRITE", kExpressionKind);
-  Quietly(U"WRITE", kFunctionKind);
+  Quietly(DataVerb::Write, DataKind::Expressions);
+  Quietly(DataVerb::Write, DataKind::Functions);
   EXPECT_EQ(Contents("ORVEL.DT1"), "another ORVEL saved this\r\n");
   EXPECT_EQ(Contents("ORVEL.DT2"), "F(X)=X\r\n");
   ASSERT_EQ(frontend_.messages.size(), 2u);
-  EXPECT_NE(WriteBackRisk(*state_, kFunctionKind), U"");
+  EXPECT_NE(WriteBackRisk(*state_, DataKind::Functions), U"");
 
   // Through the file dialog the overwrite question is the user's word.
   frontend_.yesNoAnswers = {true};
-  Choosing(U"WRITE", kExpressionKind, U"ORVEL.DT1");
+  Choosing(DataVerb::Write, DataKind::Expressions, U"ORVEL.DT1");
   EXPECT_EQ(Contents("ORVEL.DT1"), "mine\r\nnew\r\n");
   // Our own save is what the next one compares with.
-  Quietly(U"WRITE", kExpressionKind);
+  Quietly(DataVerb::Write, DataKind::Expressions);
   EXPECT_EQ(frontend_.messages.size(), 2u);
   // A file removed meanwhile loses nothing by being written.
   fs::remove("ORVEL.DT2");
-  Quietly(U"WRITE", kFunctionKind);
+  Quietly(DataVerb::Write, DataKind::Functions);
   EXPECT_EQ(Contents("ORVEL.DT2"), "G(X)=1\r\n");
 }
 
@@ -547,8 +566,8 @@ TEST_F(DataFilesTest, TheExitDialogAsksBeforeWritingOverAFileUnreadOrChangedOnDi
   fs::permissions(folder_, fs::perms::all);
   {
     AsAnotherUser other;
-    Quietly(U"READ", kExpressionKind);
-    Quietly(U"READ", kFunctionKind);
+    Quietly(DataVerb::Read, DataKind::Expressions);
+    Quietly(DataVerb::Read, DataKind::Functions);
   }
   fs::permissions("ORVEL.DT1", fs::perms::owner_read | fs::perms::owner_write);
   Put("ORVEL.DT2", "F(X)=X\r\nG(X)=2\r\n");  // another ORVEL saved meanwhile
@@ -595,10 +614,10 @@ TEST_F(DataFilesTest, TheExitDialogAsksBeforeWritingOverAFileUnreadOrChangedOnDi
 
 TEST_F(DataFilesTest, TheSaveButtonPutsTheReasonBeforeTheOverwriteQuestion) {
   Put("ORVEL.DT1", "mine\r\n");
-  Quietly(U"READ", kExpressionKind);
+  Quietly(DataVerb::Read, DataKind::Expressions);
   Put("ORVEL.DT1", "another ORVEL saved this\r\n");
   frontend_.yesNoAnswers = {false};
-  Choosing(U"WRITE", kExpressionKind, U"ORVEL.DT1");
+  Choosing(DataVerb::Write, DataKind::Expressions, U"ORVEL.DT1");
   EXPECT_EQ(frontend_.questions, std::vector<std::u32string>{
                                      U"ORVEL.DT1 は読み込んだ後にほかで書き換えられています。\r\n"
                                      U"ORVEL.DT1ファイルを書き換えます. よろしいですか?"});
@@ -611,7 +630,7 @@ TEST_F(DataFilesTest, StaleTemporariesOfTheFileAreRemovedAtTheNextSave) {
   for (const char* other : {".ORVEL.DT2.~Ab3dEf", ".ORVEL.DT2.tmp4242-123456", ".ORVEL.DT1.tmp-not-ours",
                             ".ORVEL.DT1.~Ab3dE"})
     Put(other, "not this file's");
-  Quietly(U"WRITE", kExpressionKind);
+  Quietly(DataVerb::Write, DataKind::Expressions);
   for (const char* stale : {".ORVEL.DT1.~Ab3dEf", ".ORVEL.DT1.tmp4242-123456"}) EXPECT_FALSE(fs::exists(stale));
   for (const char* other : {".ORVEL.DT2.~Ab3dEf", ".ORVEL.DT2.tmp4242-123456", ".ORVEL.DT1.tmp-not-ours",
                             ".ORVEL.DT1.~Ab3dE"})
@@ -621,12 +640,12 @@ TEST_F(DataFilesTest, StaleTemporariesOfTheFileAreRemovedAtTheNextSave) {
 TEST_F(DataFilesTest, LongNamesSaveAndDanglingLinksAreWrittenThrough) {
   const std::string longName = std::string(240, 'a') + ".DT1";
   state_->History.Append(U"x");
-  Choosing(U"WRITE", kExpressionKind, FromUtf8(longName));
+  Choosing(DataVerb::Write, DataKind::Expressions, FromUtf8(longName));
   EXPECT_EQ(Contents(longName), "x\r\n");
 
   fs::create_directory("real");
   fs::create_symlink("real/target.DT1", "ORVEL.DT1");
-  Choosing(U"WRITE", kExpressionKind, U"ORVEL.DT1");
+  Choosing(DataVerb::Write, DataKind::Expressions, U"ORVEL.DT1");
   EXPECT_TRUE(fs::is_symlink("ORVEL.DT1"));
   EXPECT_EQ(Contents("real/target.DT1"), "x\r\n");
   EXPECT_TRUE(frontend_.messages.empty());

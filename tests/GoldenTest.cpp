@@ -104,10 +104,10 @@ TEST(Golden, ThroughDispatchInput) {
     LoadFunctionCatalogue(state->Catalogue, frontend, kSourceRoot / "data" / "ORVEL.CSV");
     state->VoiceMode = U"OFF";
     for (const std::string& definition : golden.definitions) {
-      state->CalcMode = 3;
+      state->CalcMode = CalcMode::Definition;
       DispatchInput(*state, frontend, FromUtf8(definition));
     }
-    state->CalcMode = 1;
+    state->CalcMode = CalcMode::Normal;
     ASSERT_TRUE(frontend.messages.empty()) << OneLine(frontend.messages.front());
 
     for (const GoldenStep& step : golden.steps) {

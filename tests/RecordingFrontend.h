@@ -28,7 +28,7 @@ class RecordingFrontend : public Frontend {
   }
   std::optional<std::u32string> ChooseFile(DataKind kind, std::u32string_view verb,
                                            std::u32string_view proposedName) override {
-    fileDialogs.push_back({static_cast<int>(kind), std::u32string(verb), std::u32string(proposedName)});
+    fileDialogs.push_back({kind, std::u32string(verb), std::u32string(proposedName)});
     return TakeFront(chosenFiles, std::optional<std::u32string>());
   }
   SaveAndExitAnswer AskSaveAndExit(const SaveChecks& ticked) override {
@@ -76,7 +76,7 @@ class RecordingFrontend : public Frontend {
     std::optional<Colour> foreground, background;
   };
   struct FileDialog {
-    int kind;
+    DataKind kind;
     std::u32string verb;
     std::u32string proposedName;
   };

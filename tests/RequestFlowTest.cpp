@@ -75,7 +75,7 @@ TEST(RequestFlow, SameFunctionMode) {
   Calculator calc;
   calc.state.AngleMode = U"DEG";
   calc.Submit(U"SIN(30)");
-  calc.state.CalcMode = 2;
+  calc.state.CalcMode = CalcMode::SameFunction;
   calc.Submit(U"90");
   EXPECT_EQ(calc.state.LastExpression, U"SIN(90)");
   EXPECT_EQ(calc.state.LastResult, 1.0);
@@ -103,16 +103,16 @@ TEST(RequestFlow, AssignmentAndStringStatements) {
 TEST(RequestFlow, DefinitionMode) {
   Calculator calc;
   calc.Submit(U"7");
-  calc.state.CalcMode = 3;
+  calc.state.CalcMode = CalcMode::Definition;
   EXPECT_EQ(calc.Submit(U"F(X)=X^2"), InputOutcome::Definition);
-  calc.state.CalcMode = 1;
+  calc.state.CalcMode = CalcMode::Normal;
   EXPECT_EQ(calc.Calc(U"F(3)"), 9);
 }
 
 TEST(RequestFlow, NegativeResultsAreRedAndFullWidthWhenAsked) {
   Calculator calc;
   calc.state.ResultWidth = U'2';
-  calc.state.DisplayMode = U'2';
+  calc.state.DisplayMode = DisplayMode::Decimal;
   calc.Submit(U"-12.5");
   EXPECT_EQ(calc.frontend.inputColour, kNegativeInputTextColour);
   EXPECT_EQ(calc.state.ResultText, U"－１２．５");
@@ -129,10 +129,13 @@ TEST(RequestFlow, NegativeResultsAreRedAndFullWidthWhenAsked) {
 // Every input, whatever it turns out to be, gives the focus back to the box.
 TEST(RequestFlow, EveryInputEndsWithTheFocusOnTheBox) {
   Calculator calc;
-  const std::pair<int, std::u32string_view> inputs[] = {{1, U"1+2"}, {1, U"$A=1"}, {2, U"SIN(0"}, {3, U"F(X)=X"}};
+  const std::pair<CalcMode, std::u32string_view> inputs[] = {{CalcMode::Normal, U"1+2"},
+                                                             {CalcMode::Normal, U"$A=1"},
+                                                             {CalcMode::SameFunction, U"SIN(0"},
+                                                             {CalcMode::Definition, U"F(X)=X"}};
   int focused = 0;
   for (const auto& [mode, text] : inputs) {
-    calc.state.CalcMode = static_cast<int16_t>(mode);
+    calc.state.CalcMode = mode;
     calc.Submit(text);
     EXPECT_EQ(calc.frontend.inputFocused, ++focused) << ToUtf8(text);
   }

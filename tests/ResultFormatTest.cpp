@@ -9,7 +9,7 @@ namespace {
 
 std::string Result(double value, char32_t mode, int digitCount) {
   std::u32string out;
-  orvel::BuildResultText(value, mode, digitCount, out);
+  orvel::BuildResultText(value, static_cast<orvel::DisplayMode>(mode), digitCount, out);
   return orvel::ToUtf8(out);
 }
 
@@ -147,9 +147,9 @@ TEST(ResultFormatNumber, OutputIsClearedAndItsCapacityReused) {
   std::u32string out = U"an earlier result";
   out.reserve(512);
   const char32_t* storage = out.data();
-  orvel::BuildResultText(1e300, U'3', 15, out);
+  orvel::BuildResultText(1e300, orvel::DisplayMode::Separated, 15, out);
   EXPECT_EQ(out.data(), storage);
-  orvel::BuildResultText(2, U'2', 0, out);
+  orvel::BuildResultText(2, orvel::DisplayMode::Decimal, 0, out);
   EXPECT_EQ(out, U"2");
   EXPECT_EQ(out.data(), storage);
 }

@@ -211,6 +211,14 @@ TEST_F(SettingsTest, OnlyARegularFileOfAtMostOneMegabyteIsRead) {
   EXPECT_EQ(SettingsFile(folder_ / "none.ini").Load().Problem(), U"");
 }
 
+TEST_F(SettingsTest, APassedOverFileIsNamedInItsMessage) {
+  Put(std::string(kSettingsFileLimit + 1, ';'));
+  EXPECT_EQ(SettingsFile(File()).Load().Problem(),
+            U"設定ファイル " + FromUtf8(File().string()) + U" は 1 MB を超えるため読み込まず、既定の設定を使います。");
+  EXPECT_EQ(SettingsFile("/dev/zero").Load().Problem(),
+            U"設定ファイル /dev/zero は通常のファイルでないため読み込まず、既定の設定を使います。");
+}
+
 TEST_F(SettingsTest, EveryKeyOfTheTableWithItsDefaultAndLength) {
   Put("[PARAMATER]\r\nDEGRAD=DEGREES\r\nKETA=123\r\n[SOUND]\r\nSOUND_SW=OFFLINE\r\n");
   SettingsFile settings(File());

@@ -70,17 +70,17 @@ class StartProgramTest : public TempFolderTest {
 }  // namespace
 
 TEST_F(StartProgramTest, WithoutSettingsFileTheDefaults) {
-  state_->CalcMode = 3;
+  state_->CalcMode = CalcMode::Definition;
   Start();
-  EXPECT_EQ(state_->DisplayMode, U'3');
+  EXPECT_EQ(state_->DisplayMode, DisplayMode::Separated);
   EXPECT_EQ(state_->AngleMode, U"RAD");
   EXPECT_EQ(state_->KeyboardMode, U"ON");
   EXPECT_EQ(state_->DigitCount, 15);
   EXPECT_EQ(state_->ResultWidth, U'1');
   EXPECT_EQ(state_->WindowPosition, U"TOP");
   EXPECT_EQ(state_->VoiceMode, U"ON1");
-  EXPECT_EQ(state_->CalcMode, 1);
-  EXPECT_EQ(state_->QuietFlag, 0);
+  EXPECT_EQ(state_->CalcMode, CalcMode::Normal);
+  EXPECT_EQ(state_->QuietFlag, QuietFlag::Off);
   EXPECT_EQ(state_->StartDirectory, FromUtf8(folder_.string()));
   EXPECT_EQ(frontend_.LookOf(Control::Lbl6).caption, U"． 15桁");
   EXPECT_EQ(frontend_.LookOf(Control::Cmd1_0).caption, U"半(&[&ﾟ)");
@@ -122,7 +122,7 @@ TEST_F(StartProgramTest, SettingsReadIntoTheState) {
       "SOUND_SW=OFF\r\n"
       "SPATH=/usr/share/sounds\r\n");
   Start();
-  EXPECT_EQ(state_->DisplayMode, U'7');
+  EXPECT_EQ(state_->DisplayMode, DisplayMode::Date);
   EXPECT_EQ(state_->AngleMode, U"DEG");
   EXPECT_EQ(state_->KeyboardMode, U"MIN");
   EXPECT_EQ(state_->DigitCount, 4);
@@ -168,5 +168,5 @@ TEST_F(StartProgramTest, DataFilesAreReadQuietlyFromTheCurrentDirectory) {
   EXPECT_EQ(state_->StringVariables[1].text, U"a=b");
   for (const auto& family : state_->DataFamilies) EXPECT_EQ(family.lastDirectory, FromUtf8(folder_.string()));
   EXPECT_TRUE(frontend_.fileDialogs.empty());
-  EXPECT_EQ(state_->QuietFlag, 0);
+  EXPECT_EQ(state_->QuietFlag, QuietFlag::Off);
 }

@@ -96,7 +96,9 @@ TEST(VoiceEntries, ResultsAreReadInTheOrderOfTheirWords) {
       {"time is not read", U"ON1", U'6', U"1:30:00", Entries({})},
   };
   for (const ReadOutCase& c : cases)
-    EXPECT_EQ(ReadOutEntries(c.voiceMode, c.displayMode, c.result), c.expected) << c.why;
+    EXPECT_EQ(ReadOutEntries(VoiceModeOfSetting(c.voiceMode), static_cast<DisplayMode>(c.displayMode), c.result),
+              c.expected)
+        << c.why;
 }
 
 TEST(VoiceEntries, FourDigitGroupsUseTheirOwnWordsForSoundChanges) {
@@ -203,7 +205,7 @@ TEST(VoiceSoundTable, AFileThatCannotBeOpenedIsReportedUnlessQuiet) {
     EXPECT_EQ(state.SoundTable[98], U"");
     EXPECT_EQ(state.SoundFolder, U"");
 
-    state.QuietFlag = 1;
+    state.QuietFlag = QuietFlag::On;
     frontend.messages.clear();
     LoadSoundTable(state, frontend, file);
     EXPECT_TRUE(frontend.messages.empty());
@@ -304,13 +306,13 @@ TEST(VoiceReadOut, EveryInputIsFollowedByAReadOutEvenADefinition) {
 
   // A definition leaves the result as it was, so the read-out says it again.
   calculator.frontend.played.clear();
-  calculator.state.CalcMode = 3;
+  calculator.state.CalcMode = CalcMode::Definition;
   calculator.Submit(U"F(X)=X*2");
   EXPECT_EQ(calculator.frontend.played, Files({21, 2, 11, 3, 98}));
 
   calculator.frontend.played.clear();
-  calculator.state.CalcMode = 1;
-  calculator.state.DisplayMode = U'4';
+  calculator.state.CalcMode = CalcMode::Normal;
+  calculator.state.DisplayMode = DisplayMode::Hexadecimal;
   calculator.Submit(U"255");
   EXPECT_TRUE(calculator.frontend.played.empty());
 }

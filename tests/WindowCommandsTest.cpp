@@ -83,7 +83,7 @@ TEST_F(WindowCommandsTest, DisplayButtons) {
   };
   for (const Case& c : cases) {
     PressDisplayButton(state(), fe(), settings_, c.index, U"1200/3 ＝ 99");
-    EXPECT_EQ(state().DisplayMode, c.mode);
+    EXPECT_EQ(state().DisplayMode, static_cast<DisplayMode>(c.mode));
     EXPECT_EQ(fe().LookOf(Control::Lbl5).caption, c.label);
     EXPECT_EQ(fe().LookOf(Control::Lbl5).foreground, c.colour);
     EXPECT_EQ(fe().input, c.box);
@@ -106,11 +106,11 @@ TEST_F(WindowCommandsTest, DisplayButtons) {
 }
 
 TEST_F(WindowCommandsTest, DisplayModeLabelForOddSettings) {
-  state().DisplayMode = U'0';
+  state().DisplayMode = static_cast<DisplayMode>(U'0');
   ShowDisplayModeLabel(state(), fe());
   EXPECT_EQ(fe().LookOf(Control::Lbl5).caption, U"10進(,)");
   fe().looks = {};
-  state().DisplayMode = U'9';
+  state().DisplayMode = static_cast<DisplayMode>(U'9');
   ShowDisplayModeLabel(state(), fe());
   EXPECT_FALSE(fe().LookOf(Control::Lbl5).foreground);  // left as it was
 }
@@ -143,16 +143,16 @@ TEST_F(WindowCommandsTest, CalcModeStepsThroughThreeLooks) {
   state().UserFunctions.Append(U"F(X)=X");
   Enter(U"1+1");
   struct Look3 {
-    int mode;
+    CalcMode mode;
     std::u32string_view caption;
     Colour back, border, fill;
     std::u32string_view read;
     Rows list2;
   };
   const Look3 looks[] = {
-      {2, U"同関数計算", 0x00800080, 0x00400040, 0x00FFC0C0, U"式読込(&L&ﾘ)", {U"1+1 ＝ 2."}},
-      {3, U"関数作成", 0x000000C0, 0x000000C0, 0x008080FF, U"関数読込(&L&ﾘ)", {U"F(X)=X"}},
-      {1, U"入力式記録", 0x00008000, 0x00000040, 0x0080FF80, U"式読込(&L&ﾘ)", {U"1+1 ＝ 2."}},
+      {CalcMode::SameFunction, U"同関数計算", 0x00800080, 0x00400040, 0x00FFC0C0, U"式読込(&L&ﾘ)", {U"1+1 ＝ 2."}},
+      {CalcMode::Definition, U"関数作成", 0x000000C0, 0x000000C0, 0x008080FF, U"関数読込(&L&ﾘ)", {U"F(X)=X"}},
+      {CalcMode::Normal, U"入力式記録", 0x00008000, 0x00000040, 0x0080FF80, U"式読込(&L&ﾘ)", {U"1+1 ＝ 2."}},
   };
   for (const Look3& l : looks) {
     ClickPanel(state(), fe(), Panel::List4);
@@ -227,7 +227,7 @@ TEST_F(WindowCommandsTest, Clipboard) {
   CopyToClipboard(state(), fe(), U"box");
   EXPECT_EQ(fe().clipboard, U"box");
   Enter(U"2");
-  state().CalcMode = 3;
+  state().CalcMode = CalcMode::Definition;
   CopyToClipboard(state(), fe(), U"F(X)=X");
   EXPECT_EQ(fe().clipboard, U"F(X)=X");
 }
@@ -267,7 +267,7 @@ TEST_F(WindowCommandsTest, ACommandArrivingDuringAModalQuestionDoesNothing) {
   frontend.settings = &settings_;
   InputKeyPress(state(), frontend, kEnterKey, U"1/0+2");  // the evaluator reports the division
   ASSERT_FALSE(frontend.messages.empty());
-  EXPECT_EQ(state().CalcMode, 1);
+  EXPECT_EQ(state().CalcMode, CalcMode::Normal);
   EXPECT_EQ(state().History.Count(), 1);
   EXPECT_EQ(frontend.input.find(U"1/0+2 ＝ "), 0u);
   EXPECT_FALSE(frontend.exitAnswered);  // the window stays
@@ -275,7 +275,7 @@ TEST_F(WindowCommandsTest, ACommandArrivingDuringAModalQuestionDoesNothing) {
   EXPECT_FALSE(state().CommandRunning);
   // Once the command is over, the next one runs.
   StepCalcMode(state(), fe());
-  EXPECT_EQ(state().CalcMode, 2);
+  EXPECT_EQ(state().CalcMode, CalcMode::SameFunction);
 }
 
 namespace {
@@ -361,7 +361,7 @@ TEST_F(WindowCommandsTest, HistoryPanel) {
   // In definition mode rows are user functions.
   state().UserFunctions.Append(U"F(X)=X");
   state().UserFunctions.Append(U"G(X)=2");
-  state().CalcMode = 3;
+  state().CalcMode = CalcMode::Definition;
   const Rows functions = {U"F(X)=1"};
   DeleteHistoryRows(state(), fe(), functions);
   EXPECT_EQ(fe().RowsOf(Panel::List2), Rows{U"G(X)=2"});

@@ -25,32 +25,34 @@ constexpr Colour kWhite = 0x00FFFFFF;
 // --- Looks ---------------------------------------------------------------------
 
 struct CalcModeLook {
+  CalcMode mode;
   std::u32string_view caption;  // Lbl2
   Colour labelBack;             // Lbl2
   Colour border, fill;          // Shape1
   std::u32string_view readCaption, saveCaption;  // Cmd7(0), Cmd7(1)
 };
 constexpr std::array<CalcModeLook, 3> kCalcModeLooks{{
-    {U"入力式記録", 0x00008000, 0x00000040, 0x0080FF80, U"式読込(&L&ﾘ)", U"式記録(&S&ﾄ)"},
-    {U"同関数計算", 0x00800080, 0x00400040, 0x00FFC0C0, U"式読込(&L&ﾘ)", U"式記録(&S&ﾄ)"},
-    {U"関数作成", 0x000000C0, 0x000000C0, 0x008080FF, U"関数読込(&L&ﾘ)", U"関数記録(&S&ﾄ)"},
+    {CalcMode::Normal, U"入力式記録", 0x00008000, 0x00000040, 0x0080FF80, U"式読込(&L&ﾘ)", U"式記録(&S&ﾄ)"},
+    {CalcMode::SameFunction, U"同関数計算", 0x00800080, 0x00400040, 0x00FFC0C0, U"式読込(&L&ﾘ)", U"式記録(&S&ﾄ)"},
+    {CalcMode::Definition, U"関数作成", 0x000000C0, 0x000000C0, 0x008080FF, U"関数読込(&L&ﾘ)", U"関数記録(&S&ﾄ)"},
 }};
 
 struct DisplayModeLabel {
-  char32_t mode;
+  DisplayMode mode;
   std::u32string_view caption;
   Colour colour;
 };
-// "0" shows the label of "3"; any other character leaves the label as it is.
+// A hand-set "0" shows the label of Separated; any other character of no
+// mode leaves the label as it is.
 constexpr std::array<DisplayModeLabel, 8> kDisplayModeLabels{{
-    {U'1', U"8進", kRed},
-    {U'2', U"10進", kBlack},
-    {U'3', U"10進(,)", kBlack},
-    {U'4', U"16進", kRed},
-    {U'5', U"指数", kRed},
-    {U'6', U"時間", kRed},
-    {U'7', U"日付", kRed},
-    {U'0', U"10進(,)", kBlack},
+    {DisplayMode::Octal, U"8進", kRed},
+    {DisplayMode::Decimal, U"10進", kBlack},
+    {DisplayMode::Separated, U"10進(,)", kBlack},
+    {DisplayMode::Hexadecimal, U"16進", kRed},
+    {DisplayMode::Exponent, U"指数", kRed},
+    {DisplayMode::Time, U"時間", kRed},
+    {DisplayMode::Date, U"日付", kRed},
+    {NumberedDisplayMode(0), U"10進(,)", kBlack},
 }};
 
 constexpr Look kRadiansLook{U"ラジアン", kRed, std::nullopt};
@@ -99,7 +101,7 @@ void ToggleAngleMode(CalculatorState& state, Frontend& frontend, const SettingsF
 }
 
 void RefillList2(CalculatorState& state, Frontend& frontend) {
-  if (state.CalcMode == 3) ShowUserFunctions(state, frontend, Panel::List2);
+  if (state.CalcMode == CalcMode::Definition) ShowUserFunctions(state, frontend, Panel::List2);
   else ShowHistory(state, frontend);
 }
 
@@ -118,9 +120,19 @@ bool ExitWithoutGuard(CalculatorState& state, Frontend& frontend, const Settings
   if (answer.button != SaveAndExitAnswer::Button::Ok || !SaveAndExitOk(state, frontend, settings, answer.checks))
     SaveAndExitCancel(state);
   RestoreTopmostAfterDialog(state, frontend);
-  if (state.QuietFlag == 0) return true;
-  state.QuietFlag = 0;
+  if (state.QuietFlag == QuietFlag::Off) return true;
+  state.QuietFlag = QuietFlag::Off;
   return false;
+}
+
+// The mode label steps from normal calculation to the same function, to
+// function definition and back.
+CalcMode NextCalcMode(CalcMode mode) {
+  switch (mode) {
+    case CalcMode::Normal: return CalcMode::SameFunction;
+    case CalcMode::SameFunction: return CalcMode::Definition;
+    default: return CalcMode::Normal;
+  }
 }
 
 }  // namespace
@@ -196,11 +208,11 @@ void PressDisplayButton(CalculatorState& state, Frontend& frontend, const Settin
     state.ResultWidth = state.ResultWidth == U'2' ? U'1' : U'2';
     frontend.ShowLook(Control::Cmd1_0, {WidthButtonCaption(state)});
   } else {
-    state.DisplayMode = static_cast<char32_t>(U'0' + index);
+    state.DisplayMode = NumberedDisplayMode(index);
   }
   Submit(state, frontend, std::u32string(boxText));
   ShowDisplayModeLabel(state, frontend);
-  settings.Write(Setting::DisplayMode, std::u32string(1, state.DisplayMode));
+  settings.Write(Setting::DisplayMode, SettingOfDisplayMode(state.DisplayMode));
   settings.Write(Setting::ResultWidth, std::u32string(1, state.ResultWidth));
   frontend.FocusInput();
 }
@@ -231,8 +243,11 @@ void ClickDigitLabel(CalculatorState& state, Frontend& frontend, const SettingsF
 // --- Mode and option commands -------------------------------------------------
 
 void ShowCalcModeLook(CalculatorState& state, Frontend& frontend) {
-  int mode = state.CalcMode >= 1 && state.CalcMode <= 3 ? state.CalcMode : 1;
-  const CalcModeLook& look = kCalcModeLooks[static_cast<size_t>(mode - 1)];
+  // A mode without a row of its own shows as normal calculation.
+  const CalcModeLook* found = &kCalcModeLooks.front();
+  for (const CalcModeLook& row : kCalcModeLooks)
+    if (row.mode == state.CalcMode) found = &row;
+  const CalcModeLook& look = *found;
   frontend.ShowLook(Control::Lbl2, {look.caption, std::nullopt, look.labelBack});
   frontend.ShowLook(Control::Shape1, {std::nullopt, look.border, look.fill});
   frontend.ShowLook(Control::Cmd7_0, {look.readCaption});
@@ -244,7 +259,7 @@ void StepCalcMode(CalculatorState& state, Frontend& frontend) {
   if (!guard) return;
   ShowDeleteButtons(frontend, Panel::List4, false);
   ShowInputText(state, frontend, U"");
-  state.CalcMode = static_cast<int16_t>(state.CalcMode == 1 ? 2 : state.CalcMode == 2 ? 3 : 1);
+  state.CalcMode = NextCalcMode(state.CalcMode);
   ShowCalcModeLook(state, frontend);
   RefillList2(state, frontend);
   frontend.FocusInput();
@@ -313,7 +328,7 @@ void PasteFromClipboard(CalculatorState& state, Frontend& frontend, std::u32stri
 }
 
 std::u32string ClipboardTextOf(const CalculatorState& state, std::u32string_view boxText) {
-  if (state.CalcMode != 3 && state.LastStringStatement == 0) {
+  if (state.CalcMode != CalcMode::Definition && state.LastStringStatement == 0) {
     std::u32string text = state.LastExpression;
     text += U"＝ ";
     text += state.ResultText;
@@ -456,7 +471,7 @@ void DeleteHistoryRows(CalculatorState& state, Frontend& frontend, std::span<con
   if (!guard) return;
   for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
     if (row->empty()) continue;
-    if (state.CalcMode == 3) RemoveUserFunction(state, *row);
+    if (state.CalcMode == CalcMode::Definition) RemoveUserFunction(state, *row);
     else RemoveHistoryEntry(state, *row);
   }
   RefillList2(state, frontend);
@@ -504,32 +519,33 @@ void PressDataFileButton(CalculatorState& state, Frontend& frontend, int index) 
   if (!guard) return;
   switch (index) {
     case 0:
-      DataFileOperation(state, frontend, U"READ", state.CalcMode);
+      DataFileOperation(state, frontend, DataVerb::Read, DataKindOfMode(state.CalcMode));
       RefillList2(state, frontend);
       break;
     case 1:
-      DataFileOperation(state, frontend, U"WRITE", state.CalcMode);
+      DataFileOperation(state, frontend, DataVerb::Write, DataKindOfMode(state.CalcMode));
       break;
     case 2:
-      DataFileOperation(state, frontend, U"READ", kVariableKind);
+      DataFileOperation(state, frontend, DataVerb::Read, DataKind::Variables);
       ShowNumericVariables(state, frontend);
       ShowStringVariables(state, frontend);
       break;
     default:
-      DataFileOperation(state, frontend, U"WRITE", kVariableKind);
+      DataFileOperation(state, frontend, DataVerb::Write, DataKind::Variables);
       break;
   }
   frontend.FocusInput();
 }
 
 void ShowVoiceIndicator(const CalculatorState& state, Frontend& frontend) {
-  frontend.ShowLook(Control::Label1, {std::nullopt, std::nullopt, VoiceIndicatorColour(state.VoiceMode)});
+  Colour colour = VoiceIndicatorColour(VoiceModeOfSetting(state.VoiceMode));
+  frontend.ShowLook(Control::Label1, {std::nullopt, std::nullopt, colour});
 }
 
 void CycleVoiceMode(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
   CommandGuard guard(state);
   if (!guard) return;
-  state.VoiceMode = NextVoiceMode(state.VoiceMode);
+  state.VoiceMode = SettingOfVoiceMode(NextVoiceMode(VoiceModeOfSetting(state.VoiceMode)));
   ShowVoiceIndicator(state, frontend);
   settings.Write(Setting::VoiceMode, state.VoiceMode);
   frontend.FocusInput();
@@ -545,10 +561,11 @@ SaveChecks ReadSaveAndExitChecks(const SettingsFile& settings) {
 
 bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
                    const SaveChecks& checks) {
-  static constexpr std::array<int, 3> kKinds = {kExpressionKind, kFunctionKind, kVariableKind};
+  static constexpr std::array<DataKind, 3> kKinds = {DataKind::Expressions, DataKind::Functions,
+                                                     DataKind::Variables};
   // The ticked files go where they came from, all under one lock of their
   // folders, so that another program's save never mixes with these.
-  std::vector<std::pair<int, std::u32string>> files;
+  std::vector<std::pair<DataKind, std::u32string>> files;
   for (size_t i = 0; i < checks.size(); ++i) {
     if (!checks[i]) continue;
     // A file this run could not read, or that changed on disk since, is
@@ -558,15 +575,15 @@ bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFil
     if (!question.empty() && frontend.AskYesNo(question)) AcceptWriteBack(state, kKinds[i]);
     files.emplace_back(kKinds[i], LastDataFileName(state, kKinds[i]));
   }
-  state.QuietFlag = 1;
+  state.QuietFlag = QuietFlag::On;
   bool allWritten = files.empty() || WriteDataFilesTogether(state, frontend, files);
-  state.QuietFlag = 0;
+  state.QuietFlag = QuietFlag::Off;
   for (size_t i = 0; i < checks.size(); ++i) settings.Write(kSaveCheckKeys[i], checks[i] ? U"1" : U"0");
   settings.Write(Setting::VoiceMode, state.VoiceMode);
   return allWritten;
 }
 
-void SaveAndExitCancel(CalculatorState& state) { state.QuietFlag = 9; }
+void SaveAndExitCancel(CalculatorState& state) { state.QuietFlag = QuietFlag::Cancelled; }
 
 bool ExitMainWindow(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
   CommandGuard guard(state);

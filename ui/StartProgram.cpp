@@ -39,7 +39,7 @@ void StartProgram(CalculatorState& state, Frontend& frontend, const SettingsFile
   if (!stored.soundPath.empty()) state.SoundFolder = stored.soundPath;
   ShowVoiceIndicator(state, frontend);
 
-  state.CalcMode = 1;
+  state.CalcMode = CalcMode::Normal;
   frontend.ShowMainWindow();
 
   // Not quiet yet: a missing sound table is reported.
@@ -57,12 +57,12 @@ void StartProgram(CalculatorState& state, Frontend& frontend, const SettingsFile
 
   // Quietly, as DataFileOperation reads them (no dialog, a missing file
   // passed over), and all three under one lock of their folder.
-  state.QuietFlag = 1;
-  std::vector<std::pair<int, std::u32string>> files;
-  for (int kind : {kExpressionKind, kFunctionKind, kVariableKind})
+  state.QuietFlag = QuietFlag::On;
+  std::vector<std::pair<DataKind, std::u32string>> files;
+  for (DataKind kind : {DataKind::Expressions, DataKind::Functions, DataKind::Variables})
     files.emplace_back(kind, std::u32string(DefaultDataFileName(kind)));
   ReadDataFilesTogether(state, frontend, files);
-  state.QuietFlag = 0;
+  state.QuietFlag = QuietFlag::Off;
 
   LoadFunctionCatalogue(state.Catalogue, frontend, FindDataFile("ORVEL.CSV"));
   FillFunctionList(state, frontend, 0);

@@ -181,12 +181,12 @@ TEST_F(MainWindowTest, KeyboardKeysAndDisplayButtonsReachTheirCommands) {
 
   Type(QString());
   QTest::mouseClick(Find<QPushButton>("Cmd1(4)"), Qt::LeftButton);
-  EXPECT_EQ(state_.DisplayMode, U'4');
+  EXPECT_EQ(state_.DisplayMode, DisplayMode::Hexadecimal);
   EXPECT_EQ(Find<QLabel>("Lbl5")->text(), QStringLiteral("16進"));
   EXPECT_EQ(settings_->Read(U"PARAMATER", U"DISFORM", U"", 1), U"4");
 
   QTest::mouseClick(Find<QLabel>("Lbl2"), Qt::LeftButton);
-  EXPECT_EQ(state_.CalcMode, 2);
+  EXPECT_EQ(state_.CalcMode, CalcMode::SameFunction);
   EXPECT_EQ(Find<QLabel>("Lbl2")->text(), QStringLiteral("同関数計算"));
 }
 

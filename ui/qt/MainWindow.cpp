@@ -290,8 +290,7 @@ std::optional<std::u32string> MainWindow::ChooseFile(DataKind kind, std::u32stri
     fileForm_ = new FileForm(this);
     fileForm_->showMessage = [this](std::u32string_view text) { ShowMessage(text); };
   }
-  const int family = static_cast<int>(kind);
-  return fileForm_->Choose(DataFileTypeName(family), DataFileExtension(family), verb, proposedName);
+  return fileForm_->Choose(DataFileTypeName(kind), DataFileExtension(kind), verb, proposedName);
 }
 
 // The help window stays open beside the calculator; a press of Help brings
