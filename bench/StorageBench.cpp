@@ -13,6 +13,7 @@
 
 #include "engine/Text.h"
 #include "storage/DataFiles.h"
+#include "storage/StartProgram.h"
 #include "ui/StartProgram.h"
 
 namespace {
