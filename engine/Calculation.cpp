@@ -21,7 +21,7 @@ InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32s
   // entry is one line of its data file: a formula over several lines is
   // taken as one line, its line breaks as blanks.
   std::u32string oneLine;
-  if (text.find_first_of(U"\r\n") != std::u32string_view::npos) {
+  if (std::any_of(text.begin(), text.end(), [](char32_t c) { return c == U'\r' || c == U'\n'; })) {
     oneLine.assign(text);
     std::replace_if(oneLine.begin(), oneLine.end(), [](char32_t c) { return c == U'\r' || c == U'\n'; }, U' ');
     text = oneLine;
@@ -155,7 +155,7 @@ void FormatResult(CalculatorState& state, Frontend& frontend, std::u32string_vie
   // copes with that).
   std::u32string& line = state.InputMirror;
   line.assign(expression);
-  line += U" ＝ ";
+  line += std::u32string_view(U" ＝ ");
   line += state.ResultText;
   state.InputCursor = static_cast<int16_t>(std::min<size_t>(line.size(), INT16_MAX));
   frontend.SetInputText(line);
@@ -164,10 +164,11 @@ void FormatResult(CalculatorState& state, Frontend& frontend, std::u32string_vie
 }
 
 void AppendWindowCaption(std::u32string& caption, std::u32string_view resultText) {
-  caption.assign(U"（答 ");
+  using namespace std::literals;
+  caption.assign(U"（答 "sv);
   caption += resultText;
-  caption += U" ) ＯＲＶＥＬ(高級関数電卓) Ver ";
-  caption += U" ＯＲＶＥＬ for Windows95 Ver 3.00";
+  caption += U" ) ＯＲＶＥＬ(高級関数電卓) Ver "sv;
+  caption += U" ＯＲＶＥＬ for Windows95 Ver 3.00"sv;
 }
 
 std::u32string BuildWindowCaption(std::u32string_view resultText) {

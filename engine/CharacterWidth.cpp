@@ -105,8 +105,7 @@ void ToHalfWidthInPlace(std::u32string& text) {
   for (char32_t& c : text) c = HalfWidthOf(c);
 }
 
-char32_t FormulaCharacterOf(char32_t c) {
-  if (c < 0x80) return c;
+char32_t FormulaCharacterBeyondAscii(char32_t c) {
   switch (c) {
     case U'\uFF1D': return U'=';
     case U'\uFF1A': return U':';

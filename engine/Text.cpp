@@ -120,29 +120,40 @@ double NumberValueOfText(std::u32string_view text, bool* overflow) {
 
 std::u32string FromUtf8(std::string_view s) {
   std::u32string out;
-  out.reserve(s.size());
+  AssignFromUtf8(out, s);
+  return out;
+}
+
+void AssignFromUtf8(std::u32string& out, std::string_view s) {
+  out.resize(s.size());  // never more characters than bytes
+  char32_t* w = out.data();
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      *w++ = c;
+      ++i;
+      continue;
+    }
     char32_t cp;
     size_t len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
+    if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
     else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
     else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-    else { out.push_back(U'\uFFFD'); ++i; continue; }
-    if (i + len > s.size()) { out.push_back(U'\uFFFD'); break; }
+    else { *w++ = U'\uFFFD'; ++i; continue; }
+    if (i + len > s.size()) { *w++ = U'\uFFFD'; break; }
     bool ok = true;
     for (size_t k = 1; k < len; ++k) {
       unsigned char d = static_cast<unsigned char>(s[i + k]);
       if ((d & 0xC0) != 0x80) { ok = false; break; }
       cp = (cp << 6) | (d & 0x3F);
     }
-    if (!ok) { out.push_back(U'\uFFFD'); ++i; continue; }
-    out.push_back(cp);
+    if (!ok) { *w++ = U'\uFFFD'; ++i; continue; }
+    *w++ = cp;
     i += len;
   }
-  return out;
+  out.resize(static_cast<size_t>(w - out.data()));
 }
+
 
 bool IsUtf8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
@@ -179,6 +190,12 @@ bool IsUtf8(std::string_view s) {
 
 std::string ToUtf8(std::u32string_view text) {
   std::string out;
+  AssignUtf8(out, text);
+  return out;
+}
+
+void AssignUtf8(std::string& out, std::u32string_view text) {
+  out.clear();
   out.reserve(text.size());
   for (char32_t c : text) {
     if (c < 0x80) out.push_back(static_cast<char>(c));
@@ -186,7 +203,6 @@ std::string ToUtf8(std::u32string_view text) {
     else if (c < 0x10000) { out.push_back(static_cast<char>(0xE0 | (c >> 12))); out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F))); out.push_back(static_cast<char>(0x80 | (c & 0x3F))); }
     else { out.push_back(static_cast<char>(0xF0 | (c >> 18))); out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F))); out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F))); out.push_back(static_cast<char>(0x80 | (c & 0x3F))); }
   }
-  return out;
 }
 
 }  // namespace orvel
