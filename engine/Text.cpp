@@ -94,13 +94,26 @@ double NumberValueOfText(std::u32string_view text, bool* overflow) {
       if (exponent < 1000000) exponent = exponent * 10 + static_cast<long>(text[k] - U'0');
     if (negativeExponent) exponent = -exponent;
   }
+  long scale = exponent + shift;
+  if (count <= 15 && scale >= -22 && scale <= 22) {
+    // Both the digits (below 10^15) and the power of ten are exact doubles,
+    // so one multiplication or division rounds as the exact conversion
+    // below would.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    unsigned long long m = 0;
+    for (size_t k = 0; k < count; ++k) m = m * 10 + static_cast<unsigned>(digits[k] - '0');
+    double v = static_cast<double>(m);
+    v = scale < 0 ? v / kPowers[-scale] : v * kPowers[scale];
+    return negative ? -v : v;
+  }
   // "[-]digits" "e" exponent, read back by the library's exact conversion.
   char buffer[kMostDigits + 32];
   char* end = buffer;
   if (negative) *end++ = '-';
   for (size_t k = 0; k < count; ++k) *end++ = digits[k];
   *end++ = 'e';
-  long scale = exponent + shift;
   end = std::to_chars(end, buffer + sizeof buffer, scale).ptr;
   double v = 0.0;
   auto [stop, error] = std::from_chars(buffer, end, v);
