@@ -281,9 +281,11 @@ class Session {
       frontend_.ShowMessage(U"入力が UTF-8 ではありません");
     } else {
       int firstNew = state_->NumericVariables.Count() + 1;
-      // The line and the output are built in texts kept from line to line.
-      AssignFromUtf8(input_, line);
-      switch (DispatchInput(*state_, frontend_, input_)) {
+      // The line is decoded into the state's formula buffer, where the
+      // calculation trims it without a copy; the output is built in a text
+      // kept from line to line.
+      AssignFromUtf8(state_->Formula, line);
+      switch (DispatchInput(*state_, frontend_, state_->Formula)) {
         case InputOutcome::Calculated:
           HintAtMisspeltFunctions(firstNew);
           if (options_.value) AssignValueText(output_, state_->LastResult);
@@ -295,7 +297,7 @@ class Session {
         default:
           break;
       }
-      ReleaseLargeBuffer(input_);
+      ReleaseLargeBuffer(state_->Formula);
     }
     WriteLine(output_);
     if (output_.capacity() > kKeptBufferCharacters) std::string().swap(output_);
@@ -360,7 +362,6 @@ class Session {
   std::FILE* out_;
   TerminalFrontend frontend_;
   std::unique_ptr<CalculatorState> state_;
-  std::u32string input_;
   std::string output_;
 };
 
@@ -405,6 +406,12 @@ void RunBatch(Session& session, std::FILE* in, std::FILE* out) {
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     session.Handle(line, std::to_string(number));
+    if (capacity > kKeptBufferCharacters) {
+      // The room of a huge line is not kept for the lines after it.
+      std::free(buffer);
+      buffer = nullptr;
+      capacity = 0;
+    }
   }
   std::free(buffer);
 }

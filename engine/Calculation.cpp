@@ -59,8 +59,9 @@ InputOutcome RunCalculation(CalculatorState& state, Frontend& frontend, std::u32
   // the very beginning.
   size_t tail = text.rfind(U"＝ ");
   if (tail != std::u32string_view::npos && tail > 0) text = text.substr(0, tail);
-  // The formula is copied: the caller's text may be the input box's mirror,
-  // which the result line overwrites.
+  // The formula is copied into the state's buffer, as the caller's text may
+  // be the input box's mirror, which the result line overwrites; a text that
+  // already lies in that buffer is moved within it (assign allows that).
   std::u32string& formula = state.Formula;
   formula.assign(TrimView(text));
 

@@ -155,6 +155,9 @@ struct CalculatorState {
   // evaluation levels, the texts of the stages, the wrapped input of
   // same-function calculation and the window caption.
   std::vector<double> EvaluationArena;
+  // The formula of the calculation under way. A front end may decode its
+  // input line into it and hand it to DispatchInput: RunCalculation trims
+  // it where it stands, which saves a copy of a long line.
   std::u32string Formula;
   std::u32string StageText;
   std::u32string WorkText;
