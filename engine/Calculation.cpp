@@ -68,7 +68,8 @@ InputOutcome RunCalculation(CalculatorState& state, Frontend& frontend, std::u32
   // The text stages work in the state's buffers, each handing its output to
   // the next by swapping, so that a warm state allocates nothing here.
   std::u32string& work = state.StageText;
-  work.assign(formula);
+  work.clear();
+  work.append(formula);
   if (ApplyStringVariables(state, frontend, work) != 0) {
     ShowInputText(state, frontend, work);
     return InputOutcome::StringStatement;
@@ -166,7 +167,8 @@ void FormatResult(CalculatorState& state, Frontend& frontend, std::u32string_vie
 
 void AppendWindowCaption(std::u32string& caption, std::u32string_view resultText) {
   using namespace std::literals;
-  caption.assign(U"（答 "sv);
+  caption.clear();
+  caption.append(U"（答 "sv);
   caption += resultText;
   caption += U" ) ＯＲＶＥＬ(高級関数電卓) Ver "sv;
   caption += U" ＯＲＶＥＬ for Windows95 Ver 3.00"sv;

@@ -24,12 +24,10 @@ struct TokenWriter {
       return;
     }
     std::u32string& slot = state.TokenList[static_cast<size_t>(++state.TokenCount)];
-    if (prefix.empty()) {
-      slot.assign(text);
-    } else {
-      slot.assign(prefix);
-      slot.append(text);
-    }
+    // Appending into the emptied slot is the cheapest copy into its room.
+    slot.clear();
+    slot.append(prefix);
+    slot.append(text);
   }
 };
 
