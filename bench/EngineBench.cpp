@@ -1,5 +1,6 @@
-// Formulas per second through RunCalculation, and the terminal front end on a
-// batch of 100,000 lines.
+// Formulas per second through RunCalculation, the allocations a formula
+// costs on a warm state, a huge line and deeply nested user-function calls,
+// and the terminal front end on a batch of 100,000 lines.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"
 #include "storage/FunctionCatalogue.h"
@@ -104,6 +106,61 @@ BENCHMARK(BM_StoredNames)->ArgName("full")->Arg(0)->Arg(1);
 
 void BM_FunctionFamilies(benchmark::State& bench) { RunMix(bench, kFamilyMix); }
 BENCHMARK(BM_FunctionFamilies)->ArgName("full")->Arg(0);
+
+// Allocations per formula once the history has gone round twice, so that
+// every history slot holds a line as long as the one it will take.
+void CountAllocations(benchmark::State& bench, const std::vector<std::u32string>& mix) {
+  Calculator calc;
+  for (size_t i = 0; i < 2 * kStoreSlots + mix.size(); ++i)
+    RunCalculation(*calc.state, calc.frontend, mix[i % mix.size()]);
+  long before = AllocationsSoFar();
+  size_t i = 0;
+  for (auto _ : bench) {
+    RunCalculation(*calc.state, calc.frontend, mix[i]);
+    benchmark::DoNotOptimize(calc.state->LastResult);
+    if (++i == mix.size()) i = 0;
+  }
+  bench.counters["allocations/formula"] =
+      static_cast<double>(AllocationsSoFar() - before) / static_cast<double>(bench.iterations());
+}
+
+void BM_AllocationsTypical(benchmark::State& bench) { CountAllocations(bench, kTypicalMix); }
+BENCHMARK(BM_AllocationsTypical);
+
+void BM_AllocationsStored(benchmark::State& bench) { CountAllocations(bench, kStoredMix); }
+BENCHMARK(BM_AllocationsStored);
+
+// One line of about `range` characters, "1+1+...+1", far beyond the 2,048
+// tokens a formula is evaluated to.
+void BM_LongLine(benchmark::State& bench) {
+  Calculator calc;
+  std::u32string line;
+  while (line.size() + 3 < static_cast<size_t>(bench.range(0))) line += U"1+";
+  line += U"1";
+  for (auto _ : bench) {
+    RunCalculation(*calc.state, calc.frontend, line);
+    benchmark::DoNotOptimize(calc.state->LastResult);
+  }
+  bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations() * line.size()));
+}
+BENCHMARK(BM_LongLine)->RangeMultiplier(10)->Range(10'000, 10'000'000)->Unit(benchmark::kMillisecond);
+
+// H(H(...H(1)...)) nested `range` deep, with H(X)=X+1.
+void BM_NestedUserCalls(benchmark::State& bench) {
+  Calculator calc;
+  StoreUserFunction(*calc.state, calc.frontend, U"H(X)=X+1");
+  const auto depth = static_cast<size_t>(bench.range(0));
+  std::u32string line;
+  for (size_t k = 0; k < depth; ++k) line += U"H(";
+  line += U"1";
+  line.append(depth, U')');
+  for (auto _ : bench) {
+    RunCalculation(*calc.state, calc.frontend, line);
+    benchmark::DoNotOptimize(calc.state->LastResult);
+  }
+  bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations() * line.size()));
+}
+BENCHMARK(BM_NestedUserCalls)->RangeMultiplier(10)->Range(100, 100'000)->Unit(benchmark::kMillisecond);
 
 // The whole program on 100,000 lines of --batch, as a script would run it.
 void BM_TerminalBatch100k(benchmark::State& bench) {

@@ -104,8 +104,7 @@ class TerminalFrontend : public NullFrontend {
     std::fwrite(bytes.data(), 1, bytes.size(), err_);
     std::fflush(err_);
   }
-  void SetInputText(std::u32string_view text) override { input_.assign(text); }
-  const std::u32string& Input() const { return input_; }
+  // The input box's text is the state's InputMirror; nothing is kept here.
 
   void PlaySound(std::u32string_view file) override {
     if (speak_ == Speak::Play && !PlayWaveFile(ToUtf8(file)) && !soundProblemShown_) {
@@ -125,7 +124,6 @@ class TerminalFrontend : public NullFrontend {
   Speak speak_;
   std::string source_;
   bool soundProblemShown_ = false;
-  std::u32string input_;
   std::vector<std::u32string> played_;
 };
 
@@ -302,25 +300,32 @@ class Session {
   // with --speak=list), empty when nothing was calculated.
   void Handle(std::string_view line, std::string source) {
     frontend_.SetSource(std::move(source));
-    std::string output;
+    output_.clear();
     if (!IsUtf8(line)) {
       frontend_.ShowMessage(U"入力が UTF-8 ではありません");
     } else {
-      if (MayNameFunction(line)) NeedCatalogue();
+      if (!catalogueRead_ && MayNameFunction(line)) NeedCatalogue();
       int firstNew = state_->NumericVariables.Count() + 1;
-      switch (DispatchInput(*state_, frontend_, FromUtf8(line))) {
+      // The line is decoded into the state's formula buffer, where the
+      // calculation trims it without a copy; the output is built in a text
+      // kept from line to line.
+      AssignFromUtf8(state_->Formula, line);
+      switch (DispatchInput(*state_, frontend_, state_->Formula)) {
         case InputOutcome::Calculated:
           HintAtMisspeltFunctions(firstNew);
-          output = options_.value ? ValueText(state_->LastResult) : ToUtf8(state_->ResultText);
+          if (options_.value) AssignValueText(output_, state_->LastResult);
+          else AssignUtf8(output_, state_->ResultText);
           break;
         case InputOutcome::StringStatement:
-          output = ToUtf8(frontend_.Input());
+          AssignUtf8(output_, state_->InputMirror);
           break;
         default:
           break;
       }
+      ReleaseLargeBuffer(state_->Formula);
     }
-    WriteLine(output);
+    WriteLine(output_);
+    if (output_.capacity() > kKeptBufferCharacters) std::string().swap(output_);
     if (options_.speak == Speak::List) WritePlayed();
     frontend_.SetSource({});
   }
@@ -345,10 +350,10 @@ class Session {
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fputc('\n', out_);
   }
-  static std::string ValueText(double v) {
+  static void AssignValueText(std::string& out, double v) {
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, static_cast<size_t>(end - buffer));
+    out.assign(buffer, static_cast<size_t>(end - buffer));
   }
   // The formula language takes an unknown name for a new variable of value
   // 0, so a misspelt function computes quietly with 0; a new variable
@@ -383,6 +388,7 @@ class Session {
   TerminalFrontend frontend_;
   std::unique_ptr<CalculatorState> state_;
   bool catalogueRead_ = false;
+  std::string output_;
 };
 
 // The names Tab completes to: built-in functions and user functions with
@@ -427,6 +433,12 @@ void RunBatch(Session& session, std::FILE* in, std::FILE* out) {
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     session.Handle(line, std::to_string(number));
+    if (capacity > kKeptBufferCharacters) {
+      // The room of a huge line is not kept for the lines after it.
+      std::free(buffer);
+      buffer = nullptr;
+      capacity = 0;
+    }
   }
   std::free(buffer);
 }

@@ -21,7 +21,7 @@ InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32s
   // entry is one line of its data file: a formula over several lines is
   // taken as one line, its line breaks as blanks.
   std::u32string oneLine;
-  if (text.find_first_of(U"\r\n") != std::u32string_view::npos) {
+  if (std::any_of(text.begin(), text.end(), [](char32_t c) { return c == U'\r' || c == U'\n'; })) {
     oneLine.assign(text);
     std::replace_if(oneLine.begin(), oneLine.end(), [](char32_t c) { return c == U'\r' || c == U'\n'; }, U' ');
     text = oneLine;
@@ -31,7 +31,8 @@ InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32s
     case CalcMode::SameFunction:
       if (!state.SameFunctionHead.empty()) {
         // The new input becomes the argument of the remembered function head.
-        std::u32string wrapped = state.SameFunctionHead;
+        std::u32string& wrapped = state.WrappedInput;
+        wrapped.assign(state.SameFunctionHead);
         wrapped += text;
         wrapped += U')';
         outcome = RunCalculation(state, frontend, wrapped);
@@ -58,16 +59,27 @@ InputOutcome RunCalculation(CalculatorState& state, Frontend& frontend, std::u32
   // the very beginning.
   size_t tail = text.rfind(U"＝ ");
   if (tail != std::u32string_view::npos && tail > 0) text = text.substr(0, tail);
+  // The formula is copied into the state's buffer, as the caller's text may
+  // be the input box's mirror, which the result line overwrites; a text that
+  // already lies in that buffer is moved within it (assign allows that).
   std::u32string& formula = state.Formula;
   formula.assign(TrimView(text));
 
-  std::u32string copy = formula;
-  if (ApplyStringVariables(state, frontend, copy) != 0) {
-    ShowInputText(state, frontend, copy);
+  // The text stages work in the state's buffers, each handing its output to
+  // the next by swapping, so that a warm state allocates nothing here.
+  std::u32string& work = state.StageText;
+  work.clear();
+  work.append(formula);
+  if (ApplyStringVariables(state, frontend, work) != 0) {
+    ShowInputText(state, frontend, work);
     return InputOutcome::StringStatement;
   }
-  state.ExpandedText = ExpandUserFunctions(state, frontend, copy);
+  ExpandUserFunctionsInPlace(state, frontend, work);
+  work.swap(state.ExpandedText);
   Tokenise(state, frontend, state.ExpandedText);
+  ReleaseLargeBuffer(state.StageText);
+  ReleaseLargeBuffer(state.ExpandedText);
+  ReleaseLargeBuffer(state.WorkText);
 
   state.TokenCursor = 0;
   state.LastResult = Evaluate(state, frontend, LevelMode::Normal);
@@ -76,9 +88,12 @@ InputOutcome RunCalculation(CalculatorState& state, Frontend& frontend, std::u32
     state.NumericVariables[state.AssignTarget].value = state.LastResult;
     ShowNumericVariables(state, frontend);
   }
-  state.LastExpression = formula;
-  FormatResult(state, frontend, formula, state.LastResult);
-  AddHistoryEntry(state, state.ResultLine);
+  // The formula becomes the last expression; the old one's buffer is kept
+  // for the next formula.
+  state.LastExpression.swap(formula);
+  ReleaseLargeBuffer(formula);
+  FormatResult(state, frontend, state.LastExpression, state.LastResult);
+  AddHistoryEntry(state, state.InputMirror);
   ShowHistory(state, frontend);
   return InputOutcome::Calculated;
 }
@@ -137,21 +152,38 @@ void FormatResult(CalculatorState& state, Frontend& frontend, std::u32string_vie
   if (state.ResultWidth == U'2') ToFullWidthInPlace(state.ResultText);
   frontend.SetInputTextColour(value < 0 ? kNegativeInputTextColour : kInputTextColour);
   // The box shows formula, " ＝ " and the result: the same line the history
-  // records, so that Enter on it calculates the formula again.
-  std::u32string& line = state.ResultLine;
+  // records, so that Enter on it calculates the formula again. It is built
+  // in the box's mirror itself (the expression may be a part of it: assign
+  // copes with that).
+  std::u32string& line = state.InputMirror;
   line.assign(expression);
-  line += U" ＝ ";
+  line += std::u32string_view(U" ＝ ");
   line += state.ResultText;
-  ShowInputText(state, frontend, line);
-  frontend.SetWindowCaption(BuildWindowCaption(state.ResultText));
+  state.InputCursor = static_cast<int16_t>(std::min<size_t>(line.size(), INT16_MAX));
+  frontend.SetInputText(line);
+  AppendWindowCaption(state.Caption, state.ResultText);
+  frontend.SetWindowCaption(state.Caption);
+}
+
+void AppendWindowCaption(std::u32string& caption, std::u32string_view resultText) {
+  using namespace std::literals;
+  caption.clear();
+  caption.append(U"（答 "sv);
+  caption += resultText;
+  caption += U" ) ＯＲＶＥＬ(高級関数電卓) Ver "sv;
+  caption += U" ＯＲＶＥＬ for Windows95 Ver 3.00"sv;
 }
 
 std::u32string BuildWindowCaption(std::u32string_view resultText) {
-  std::u32string caption = U"（答 ";
-  caption += resultText;
-  caption += U" ) ＯＲＶＥＬ(高級関数電卓) Ver ";
-  caption += U" ＯＲＶＥＬ for Windows95 Ver 3.00";
+  std::u32string caption;
+  AppendWindowCaption(caption, resultText);
   return caption;
+}
+
+void ReleaseLargeBuffer(std::u32string& buffer) {
+  // A formula of a few thousand characters keeps its buffer for the next
+  // one; the buffer of a huge line is given back at once.
+  if (buffer.capacity() > kKeptBufferCharacters) std::u32string().swap(buffer);
 }
 
 }  // namespace orvel

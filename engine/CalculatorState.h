@@ -153,12 +153,18 @@ struct CalculatorState {
 
   // Work areas reused by every calculation so that a calculation does not
   // allocate once they have grown: the operand stacks and result lists of the
-  // evaluation levels, and the text of the line being recorded.
+  // evaluation levels, the texts of the stages, the wrapped input of
+  // same-function calculation and the window caption.
   std::vector<double> EvaluationArena;
+  // The formula of the calculation under way. A front end may decode its
+  // input line into it and hand it to DispatchInput: RunCalculation trims
+  // it where it stands, which saves a copy of a long line.
   std::u32string Formula;
+  std::u32string StageText;
   std::u32string WorkText;
   std::u32string ExpandedText;
-  std::u32string ResultLine;
+  std::u32string WrappedInput;
+  std::u32string Caption;
   std::u32string LookupKey;
   // The rows last handed to the front end, per panel; kept so that a refill
   // reuses their strings instead of allocating new ones.

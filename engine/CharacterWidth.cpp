@@ -105,15 +105,17 @@ void ToHalfWidthInPlace(std::u32string& text) {
   for (char32_t& c : text) c = HalfWidthOf(c);
 }
 
-void ToFormulaCharactersInPlace(std::u32string& text) {
-  for (char32_t& c : text) {
-    switch (c) {
-      case U'\uFF1D': c = U'='; break;
-      case U'\uFF1A': c = U':'; break;
-      case U'\uFF1B': c = U';'; break;
-      default: c = HalfWidthOf(c); break;
-    }
+char32_t FormulaCharacterBeyondAscii(char32_t c) {
+  switch (c) {
+    case U'\uFF1D': return U'=';
+    case U'\uFF1A': return U':';
+    case U'\uFF1B': return U';';
+    default: return HalfWidthOf(c);
   }
+}
+
+void ToFormulaCharactersInPlace(std::u32string& text) {
+  for (char32_t& c : text) c = FormulaCharacterOf(c);
 }
 
 void ToFullWidthInPlace(std::u32string& text) {

@@ -44,6 +44,12 @@ void FormatResult(CalculatorState& state, Frontend& frontend, std::u32string_vie
                   double value);
 // The whole window caption that shows a result.
 std::u32string BuildWindowCaption(std::u32string_view resultText);
+void AppendWindowCaption(std::u32string& caption, std::u32string_view resultText);
+
+// The work buffers of the request path keep their room between formulas up
+// to this many characters; a larger one is freed after use.
+inline constexpr size_t kKeptBufferCharacters = 1 << 16;
+void ReleaseLargeBuffer(std::u32string& buffer);
 
 // Text colours of the input box: a negative result is red.
 inline constexpr Colour kInputTextColour = 0x00FFFFFF;
@@ -53,6 +59,9 @@ inline constexpr Colour kNegativeInputTextColour = 0x000000FF;
 int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32string& text);
 std::u32string ExpandUserFunctions(CalculatorState& state, Frontend& frontend,
                                    std::u32string_view text);
+// The same on a text that has no blanks (the output of ApplyStringVariables),
+// replaced by its expansion; a text without calls is left as it is.
+void ExpandUserFunctionsInPlace(CalculatorState& state, Frontend& frontend, std::u32string& text);
 std::u32string InsertFunctionBody(const CalculatorState& state, int slot,
                                   const std::vector<std::u32string>& arguments);
 void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view text);

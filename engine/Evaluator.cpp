@@ -41,6 +41,8 @@ namespace orvel {
 
 namespace {
 
+using namespace std::literals;
+
 enum class Operator : uint8_t { None, Plus, Minus, Times, Divide, Percent, Power, IntegerDivide, Mod };
 enum class Kind : uint8_t { Operand, Sign, Operator, Power };
 
@@ -196,7 +198,7 @@ void Level::Apply(double v) {
   // Powers are taken by look-ahead; the exponent level looks ahead in turn,
   // so they group from the right.
   if (state_.TokenCursor < state_.TokenCount &&
-      state_.TokenList[static_cast<size_t>(state_.TokenCursor) + 1] == U"^") {
+      state_.TokenList[static_cast<size_t>(state_.TokenCursor) + 1] == U"^"sv) {
     ++state_.TokenCursor;
     double exponent = RunInnerLevel(LevelMode::Exponent);
     try {
@@ -309,7 +311,8 @@ bool Level::ReadRadixOrTime(std::u32string_view token, double& v) {
   if (kind == U'T') {
     // Hours, minutes, seconds: part k counts 1/60^k of an hour.
     double value = 0.0, scale = 1.0;
-    std::u32string part;
+    std::u32string& part = state_.LookupKey;  // scratch, see ReadEraDate
+    part.clear();
     auto addPart = [&]() {
       value += NumberValueOfText(part) / scale;
       part.clear();
@@ -337,7 +340,10 @@ bool Level::ReadRadixOrTime(std::u32string_view token, double& v) {
 }
 
 double Level::ReadEraDate(std::u32string_view written) {
-  std::u32string token(written);
+  // The literal is read from the scratch text of the state, so that a
+  // literal costs no allocation.
+  std::u32string& token = state_.LookupKey;
+  token.assign(written);
   // A quote followed by digits means the era H.
   if (token.size() >= 2 && IsDigit(token[1])) token.insert(1, 1, U'H');
   if (token.size() < 3 || token.size() > 8)
@@ -365,8 +371,8 @@ void Level::HandleName(std::u32string_view token) {
     return;
   }
   double v;
-  if (token == U"PI" || token == U"PAI") v = kPi;
-  else if (token == U"EN" || token == U"EXN") v = kEn;
+  if (token == U"PI"sv || token == U"PAI"sv) v = kPi;
+  else if (token == U"EN"sv || token == U"EXN"sv) v = kEn;
   else v = state_.NumericVariables[FindOrAddNumericVariable(state_, frontend_, token)].value;
   operand_ = v;
   Apply(v);
@@ -377,6 +383,7 @@ double Level::Run() {
   std::u32string_view token = NextToken();
   for (;;) {
     char32_t first = token.empty() ? U'\0' : token[0];
+    const bool single = token.size() == 1;
     if (IsDigit(first) || first == U'.' || first == U',' || first == U'､') {
       double v = operand_;
       if (ReadDecimal(token, v)) operand_ = v;
@@ -396,13 +403,13 @@ double Level::Run() {
       operand_ = v;
       Apply(v);
       previous_ = Kind::Operand;
-    } else if (token == U"+" || token == U"-") {
+    } else if (single && (first == U'+' || first == U'-')) {
       if (mode_ == LevelMode::Exponent) {
         GiveBack();
         break;
       }
       HandleSign(token, first == U'+' ? Operator::Plus : Operator::Minus);
-    } else if (token == U"*" || token == U"/" || token == U"\\" || token == U"%") {
+    } else if (single && (first == U'*' || first == U'/' || first == U'\\' || first == U'%')) {
       if (mode_ == LevelMode::Exponent) {
         GiveBack();
         break;
@@ -412,11 +419,11 @@ double Level::Run() {
                   : first == U'\\' ? Operator::IntegerDivide
                                    : Operator::Percent;
       HandleOperator(token, op, Kind::Operator);
-    } else if (token == U"^") {
+    } else if (single && first == U'^') {
       HandleOperator(token, Operator::Power, Kind::Power);
-    } else if (token == U"MOD") {
+    } else if (token == U"MOD"sv) {
       HandleOperator(token, Operator::Mod, Kind::Operator);
-    } else if (token == U";" || token == U"|") {
+    } else if (single && (first == U';' || first == U'|')) {
       if (mode_ == LevelMode::Exponent) {
         GiveBack();
         break;
@@ -424,12 +431,12 @@ double Level::Run() {
       if (previous_ != Kind::Operand) Message(MessageWith(MessageKind::OddSeparator, token));
       EndSegment();
       StartSegment();
-    } else if (token.size() == 1 && IsOpeningBracket(first)) {
+    } else if (single && IsOpeningBracket(first)) {
       double v = RunInnerLevel(LevelMode::Normal);
       operand_ = v;
       Apply(v);
       previous_ = Kind::Operand;
-    } else if (token.size() == 1 && IsClosingBracket(first)) {
+    } else if (single && IsClosingBracket(first)) {
       // The exponent level gives the bracket back so that the enclosing
       // level ends at it too.
       if (mode_ == LevelMode::Exponent) GiveBack();

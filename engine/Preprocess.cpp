@@ -3,6 +3,7 @@
 // replaced by their bodies, bounded so that runaway growth stops with a
 // message.
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "engine/CharacterWidth.h"
@@ -12,6 +13,36 @@
 namespace orvel {
 
 namespace {
+
+// Characters that have no place in a formula; each is reported and kept.
+bool IsOddCharacter(char32_t c) {
+  return c == U'#' || c == U'\'' || c == U'`' || c == U'@' || c == U'?';
+}
+
+void ShowOddCharacter(Frontend& frontend, char32_t c) {
+  ShowFormulaMessage(frontend, MessageWith(MessageKind::OddCharacter, std::u32string(1, c)));
+}
+
+// A "$" name can only begin at a "$", half or full width.
+bool HoldsStringName(std::u32string_view text) {
+  for (char32_t c : text)
+    if (c == U'$' || c == U'＄') return true;
+  return false;
+}
+
+// The string stage of a formula without "$" names: the characters
+// normalised, blanks and commas dropped and odd characters reported, all in
+// one pass over the text itself.
+void NormaliseFormulaInPlace(Frontend& frontend, std::u32string& text) {
+  char32_t* out = text.data();
+  for (char32_t c : text) {
+    c = FormulaCharacterOf(c);
+    if (c == U' ' || c == U',' || c == U'､') continue;
+    if (IsOddCharacter(c)) ShowOddCharacter(frontend, c);
+    *out++ = c;
+  }
+  text.resize(static_cast<size_t>(out - text.data()));
+}
 
 // Characters that end a "$" name before they go to the output.
 bool EndsStringName(char32_t c) {
@@ -38,12 +69,44 @@ constexpr size_t kMaxExpansionGrowth = 1u << 16;
 // expansion needs some 350 KB, within the 512 KB of a small thread stack.
 constexpr int kMaxCallNesting = 1024;
 
+constexpr uint32_t kNoMatch = UINT32_MAX;
+
 struct Expansion {
   CalculatorState& state;
   Frontend& frontend;
   size_t maxLength;
+  // The whole text being expanded and, for each of its opening brackets, the
+  // position of the closing bracket that matches it. Arguments are parts of
+  // this text, so a call's end is found by jumping over the brackets inside
+  // it instead of reading its every character once per enclosing call.
+  std::u32string_view whole{};
+  std::vector<uint32_t> match{};
   bool tooLong = false;
   bool tooDeep = false;
+
+  void MatchBrackets(std::u32string_view text) {
+    whole = text;
+    match.assign(text.size(), kNoMatch);
+    std::vector<uint32_t> open;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (IsOpeningBracket(text[i])) {
+        open.push_back(static_cast<uint32_t>(i));
+      } else if (IsClosingBracket(text[i]) && !open.empty()) {
+        match[open.back()] = static_cast<uint32_t>(i);
+        open.pop_back();
+      }
+    }
+  }
+  // The index in `text` (a part of the whole text) of the bracket that closes
+  // the opening bracket at index `at`, or npos when it is not closed within
+  // `text`. Bracket depth only differs by a constant between the two texts,
+  // so the pairs are the same.
+  size_t MatchWithin(std::u32string_view text, size_t at) const {
+    size_t offset = static_cast<size_t>(text.data() - whole.data());
+    uint32_t m = match[offset + at];
+    if (m == kNoMatch || m - offset >= text.size()) return std::u32string_view::npos;
+    return m - offset;
+  }
 
   std::u32string Expand(std::u32string_view text, int nesting);
   void Append(std::u32string& out, std::u32string_view piece) {
@@ -115,7 +178,17 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
     }
     if (IsOpeningBracket(c)) {
       ++depth;
-      if (callOpen) continue;
+      if (callOpen) {
+        // Nothing inside a bracket within the call's arguments matters here.
+        size_t close = MatchWithin(text, i);
+        if (close == std::u32string_view::npos) {
+          i = text.size();  // the call is never closed: its text is dropped
+        } else {
+          i = close;
+          --depth;
+        }
+        continue;
+      }
       int slot = 0;
       if (!word.empty()) {
         slot = FindUserFunction(state, word);
@@ -161,6 +234,52 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
   return out;
 }
 
+// What the expansion does to a text (without blanks) that calls no user
+// function, done without building anything: the first word before an
+// opening bracket becomes the function head, and unbalanced brackets are
+// reported. False, with nothing done, when the text calls a user function.
+// With an empty function store no word needs looking up.
+bool ScanWithoutCalls(CalculatorState& state, Frontend& frontend, std::u32string_view text) {
+  size_t equals = text.find(U'=');
+  size_t start = equals == std::u32string_view::npos ? 0 : equals + 1;
+  const bool lookUp = state.UserFunctions.Count() > 0;
+  size_t wordStart = start;
+  std::u32string_view head;
+  int depth = 0;
+  int strays = 0;
+  for (size_t i = start; i < text.size(); ++i) {
+    char32_t c = text[i];
+    switch (c) {
+      case U'+': case U'-': case U'*': case U'/': case U'^': case U'\\': case U'%':
+      case U':': case U'=': case U';': case U'|':
+        wordStart = i + 1;
+        continue;
+      default:
+        break;
+    }
+    if (IsOpeningBracket(c)) {
+      ++depth;
+      if (i > wordStart) {
+        std::u32string_view word = text.substr(wordStart, i - wordStart);
+        if (lookUp && FindUserFunction(state, word) > 0) return false;
+        if (head.empty()) head = word;
+      }
+      wordStart = i + 1;
+    } else if (IsClosingBracket(c)) {
+      // A closing bracket stays in the word. Before any call the depth of
+      // the last call is 0, so only a fall below -1 is reported.
+      if (--depth < -1) ++strays;
+    }
+  }
+  if (!head.empty() && state.SameFunctionHead.empty()) {
+    state.SameFunctionHead.assign(head);
+    state.SameFunctionHead.push_back(U'(');
+  }
+  for (; strays > 0; --strays) ShowFormulaMessage(frontend, MessageKind::BracketClosedEarly);
+  if (depth != 0) ShowFormulaMessage(frontend, MessageKind::BracketsUnbalanced);
+  return true;
+}
+
 }  // namespace
 
 void ShowStageMessage(Frontend& frontend, std::u32string_view prefix, std::u32string_view lineBreak,
@@ -173,6 +292,10 @@ void ShowStageMessage(Frontend& frontend, std::u32string_view prefix, std::u32st
 
 int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32string& text) {
   state.LastStringStatement = 0;
+  if (!HoldsStringName(text)) {
+    NormaliseFormulaInPlace(frontend, text);
+    return 0;
+  }
   ToFormulaCharactersInPlace(text);
 
   std::u32string& out = state.WorkText;
@@ -211,8 +334,8 @@ int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32str
       state.LastStringStatement = 1;
       return 1;
     }
-    if (c == U'#' || c == U'\'' || c == U'`' || c == U'@' || c == U'?') {
-      ShowFormulaMessage(frontend, MessageWith(MessageKind::OddCharacter, std::u32string(1, c)));
+    if (IsOddCharacter(c)) {
+      ShowOddCharacter(frontend, c);
       out.push_back(c);
       continue;
     }
@@ -240,16 +363,22 @@ int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32str
 
 std::u32string ExpandUserFunctions(CalculatorState& state, Frontend& frontend,
                                    std::u32string_view text) {
-  Expansion expansion{state, frontend, text.size() + kMaxExpansionGrowth};
   // Blanks are dropped everywhere but before the first "=", which is copied
   // as it stands.
   size_t equals = text.find(U'=');
   size_t kept = equals == std::u32string_view::npos ? 0 : equals + 1;
-  if (text.find(U' ', kept) == std::u32string_view::npos) return expansion.Expand(text, 0);
   std::u32string compact(text.substr(0, kept));
   for (char32_t c : text.substr(kept))
     if (c != U' ') compact.push_back(c);
-  return expansion.Expand(compact, 0);
+  ExpandUserFunctionsInPlace(state, frontend, compact);
+  return compact;
+}
+
+void ExpandUserFunctionsInPlace(CalculatorState& state, Frontend& frontend, std::u32string& text) {
+  if (ScanWithoutCalls(state, frontend, text)) return;
+  Expansion expansion{state, frontend, text.size() + kMaxExpansionGrowth};
+  expansion.MatchBrackets(text);
+  text = expansion.Expand(text, 0);
 }
 
 std::u32string InsertFunctionBody(const CalculatorState& state, int slot,

@@ -36,6 +36,19 @@ void DropTrailingZeros(DecimalDigits& d) {
 DecimalDigits ToDecimalDigits(double magnitude) {
   DecimalDigits d;
   if (magnitude == 0) return d;
+  if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+    // A whole number below 10^15 has at most 15 digits, all of them exact:
+    // written straight from the integer.
+    auto whole = static_cast<unsigned long long>(magnitude);
+    char buffer[16];
+    int n = 0;
+    for (; whole != 0; whole /= 10) buffer[n++] = static_cast<char>('0' + whole % 10);
+    for (int k = 0; k < n; ++k) d.digit[k] = buffer[n - 1 - k];
+    d.count = n;
+    d.point = n;
+    DropTrailingZeros(d);
+    return d;
+  }
   // "d.ddddddddddddddde+XX": one digit, the point, fourteen digits, the exponent.
   char buffer[32];
   char* end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 14).ptr;

@@ -94,13 +94,26 @@ double NumberValueOfText(std::u32string_view text, bool* overflow) {
       if (exponent < 1000000) exponent = exponent * 10 + static_cast<long>(text[k] - U'0');
     if (negativeExponent) exponent = -exponent;
   }
+  long scale = exponent + shift;
+  if (count <= 15 && scale >= -22 && scale <= 22) {
+    // Both the digits (below 10^15) and the power of ten are exact doubles,
+    // so one multiplication or division rounds as the exact conversion
+    // below would.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    unsigned long long m = 0;
+    for (size_t k = 0; k < count; ++k) m = m * 10 + static_cast<unsigned>(digits[k] - '0');
+    double v = static_cast<double>(m);
+    v = scale < 0 ? v / kPowers[-scale] : v * kPowers[scale];
+    return negative ? -v : v;
+  }
   // "[-]digits" "e" exponent, read back by the library's exact conversion.
   char buffer[kMostDigits + 32];
   char* end = buffer;
   if (negative) *end++ = '-';
   for (size_t k = 0; k < count; ++k) *end++ = digits[k];
   *end++ = 'e';
-  long scale = exponent + shift;
   end = std::to_chars(end, buffer + sizeof buffer, scale).ptr;
   double v = 0.0;
   auto [stop, error] = std::from_chars(buffer, end, v);
@@ -120,29 +133,40 @@ double NumberValueOfText(std::u32string_view text, bool* overflow) {
 
 std::u32string FromUtf8(std::string_view s) {
   std::u32string out;
-  out.reserve(s.size());
+  AssignFromUtf8(out, s);
+  return out;
+}
+
+void AssignFromUtf8(std::u32string& out, std::string_view s) {
+  out.resize(s.size());  // never more characters than bytes
+  char32_t* w = out.data();
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      *w++ = c;
+      ++i;
+      continue;
+    }
     char32_t cp;
     size_t len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
+    if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
     else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
     else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-    else { out.push_back(U'\uFFFD'); ++i; continue; }
-    if (i + len > s.size()) { out.push_back(U'\uFFFD'); break; }
+    else { *w++ = U'\uFFFD'; ++i; continue; }
+    if (i + len > s.size()) { *w++ = U'\uFFFD'; break; }
     bool ok = true;
     for (size_t k = 1; k < len; ++k) {
       unsigned char d = static_cast<unsigned char>(s[i + k]);
       if ((d & 0xC0) != 0x80) { ok = false; break; }
       cp = (cp << 6) | (d & 0x3F);
     }
-    if (!ok) { out.push_back(U'\uFFFD'); ++i; continue; }
-    out.push_back(cp);
+    if (!ok) { *w++ = U'\uFFFD'; ++i; continue; }
+    *w++ = cp;
     i += len;
   }
-  return out;
+  out.resize(static_cast<size_t>(w - out.data()));
 }
+
 
 bool IsUtf8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
@@ -179,6 +203,12 @@ bool IsUtf8(std::string_view s) {
 
 std::string ToUtf8(std::u32string_view text) {
   std::string out;
+  AssignUtf8(out, text);
+  return out;
+}
+
+void AssignUtf8(std::string& out, std::u32string_view text) {
+  out.clear();
   out.reserve(text.size());
   for (char32_t c : text) {
     if (c < 0x80) out.push_back(static_cast<char>(c));
@@ -186,7 +216,6 @@ std::string ToUtf8(std::u32string_view text) {
     else if (c < 0x10000) { out.push_back(static_cast<char>(0xE0 | (c >> 12))); out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F))); out.push_back(static_cast<char>(0x80 | (c & 0x3F))); }
     else { out.push_back(static_cast<char>(0xF0 | (c >> 18))); out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F))); out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F))); out.push_back(static_cast<char>(0x80 | (c & 0x3F))); }
   }
-  return out;
 }
 
 }  // namespace orvel

@@ -46,5 +46,8 @@ double NumberValueOfText(std::u32string_view text, bool* overflow = nullptr);
 std::u32string FromUtf8(std::string_view bytes);
 bool IsUtf8(std::string_view bytes);
 std::string ToUtf8(std::u32string_view text);
+// The same into a text the caller keeps, whose room is reused.
+void AssignFromUtf8(std::u32string& out, std::string_view bytes);
+void AssignUtf8(std::string& out, std::u32string_view text);
 
 }  // namespace orvel

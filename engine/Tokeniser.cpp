@@ -24,7 +24,9 @@ struct TokenWriter {
       return;
     }
     std::u32string& slot = state.TokenList[static_cast<size_t>(++state.TokenCount)];
-    slot.assign(prefix);
+    // Appending into the emptied slot is the cheapest copy into its room.
+    slot.clear();
+    slot.append(prefix);
     slot.append(text);
   }
 };
@@ -35,7 +37,7 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
   state.TokenCount = 0;
   state.AssignTarget = 0;
 
-  if (state.AngleMode.size() >= 3 && EqualText(std::u32string_view(state.AngleMode).substr(0, 3), U"DEG")) {
+  if (state.AngleMode.size() >= 3 && EqualText(std::u32string_view(state.AngleMode).substr(0, 3), std::u32string_view(U"DEG"))) {
     // From the 15-digit pi the whole calculator uses, not the nearest double.
     state.AngleArgumentFactor = kPi / 180;
     state.AngleResultFactor = 180 / kPi;
