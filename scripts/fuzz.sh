@@ -12,7 +12,7 @@
 # (the seeds longer than that are cut, so it leaves the limits to a run
 # without it). --merge folds each target's campaign corpus
 # into fuzz/corpus/NAME afterwards, keeping only inputs that add coverage.
-# FUZZ_KEEP_LEN (default 1024) is the longest input kept there.
+# FUZZ_KEEP_LEN (default 256) is the longest input kept there.
 # FUZZ_NICE (default 10) is the niceness of the fuzzer, FUZZ_TIMEOUT
 # (default 30) the seconds one input may take before it counts as a hang:
 # wall time, so on a busy machine it has to leave room.
@@ -97,11 +97,11 @@ for name in "${targets[@]}"; do
   if [ "$merge" = 1 ]; then
     # A fresh minimal set from the committed corpus and the campaign's,
     # without the seeds (they stay in fuzz/seeds). Longer inputs are cut to
-    # FUZZ_KEEP_LEN bytes (default 1,024) so that the committed corpora stay
+    # FUZZ_KEEP_LEN bytes (default 256) so that the committed corpora stay
     # small; the seeds keep the long ones.
     merged="$(mktemp -d)"
     mkdir -p "$root/fuzz/corpus/$name"
-    nice -n "${FUZZ_NICE:-10}" "$target" -merge=1 -max_len="${FUZZ_KEEP_LEN:-1024}" -timeout="${FUZZ_TIMEOUT:-30}" \
+    nice -n "${FUZZ_NICE:-10}" "$target" -merge=1 -max_len="${FUZZ_KEEP_LEN:-256}" -timeout="${FUZZ_TIMEOUT:-30}" \
       "$merged" "$root/fuzz/corpus/$name" "$corpus" >"$build/$name.merge.log" 2>&1 || true
     if [ -d "$root/fuzz/seeds/$name" ]; then
       for seed in "$root/fuzz/seeds/$name"/*; do
