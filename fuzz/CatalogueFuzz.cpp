@@ -1,7 +1,7 @@
 // The catalogue loader and the lookup under arbitrary file contents.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/CatalogueSearch.h"
@@ -16,7 +16,14 @@ class NullFrontend : public orvel::NullFrontend {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto catalogue = std::make_unique<orvel::FunctionCatalogue>();
+  // One catalogue for the whole run (it holds two thousand strings), emptied
+  // of what the last input put in it.
+  static orvel::FunctionCatalogue* const catalogue = new orvel::FunctionCatalogue();
+  for (int i = 1; i <= catalogue->count; ++i) {
+    catalogue->names[static_cast<size_t>(i)].clear();
+    catalogue->entryTexts[static_cast<size_t>(i)].clear();
+  }
+  for (std::u32string& group : catalogue->groupNames) group.clear();
   NullFrontend frontend;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   orvel::LoadFunctionCatalogueText(*catalogue, frontend, bytes);

@@ -4,7 +4,6 @@
 // directly, so the target reaches files of thousands of lines.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "storage/DataFiles.h"
@@ -57,12 +56,21 @@ bool Clean(const orvel::CalculatorState& state) {
   return true;
 }
 
+// Two states for the whole run: a state holds thousands of strings, and
+// building two per input cost more than reading the input. Each read clears
+// the store it fills (the variable read seeds EN and PI anew), so every input
+// still starts from empty stores.
+orvel::CalculatorState& Kept(int which) {
+  static orvel::CalculatorState* const states = new orvel::CalculatorState[2];
+  return states[which];
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   NullFrontend frontend;
-  auto state = std::make_unique<orvel::CalculatorState>();
+  orvel::CalculatorState* state = &Kept(0);
   for (orvel::DataKind kind : {orvel::DataKind::Expressions, orvel::DataKind::Functions, orvel::DataKind::Variables}) {
     state->CurrentKind = kind;
     orvel::ReadDataFileText(*state, frontend, bytes, U"fuzz");
@@ -74,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Only text that CP932 holds comes back as it went, and a line break
   // inside an entry (a lone carriage return) is written as a blank.
   if (!Clean(*state)) return 0;
-  auto again = std::make_unique<orvel::CalculatorState>();
+  orvel::CalculatorState* again = &Kept(1);
   for (orvel::DataKind kind : {orvel::DataKind::Expressions, orvel::DataKind::Functions, orvel::DataKind::Variables}) {
     bool clean = true;
     std::string written = orvel::DataFileBytes(*state, kind, &clean);

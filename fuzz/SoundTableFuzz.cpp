@@ -3,7 +3,6 @@
 // the text may hold are built too.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "engine/Engine.h"
@@ -23,7 +22,9 @@ class NullFrontend : public orvel::NullFrontend {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto state = std::make_unique<orvel::CalculatorState>();
+  // One state for the whole run: the loader empties the sound table first,
+  // and the read-out changes nothing else in it.
+  static orvel::CalculatorState* const state = new orvel::CalculatorState();
   NullFrontend frontend;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   state->SoundFolder = U"/voice";
