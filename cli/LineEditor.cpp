@@ -30,6 +30,8 @@ struct Editline {
   decltype(&::read_history) readHistory = nullptr;
   decltype(&::add_history) addHistory = nullptr;
   decltype(&::write_history) writeHistory = nullptr;
+  decltype(&::rl_parse_and_bind) parseAndBind = nullptr;
+  decltype(&::rl_pre_input_hook) preInputHook = nullptr;
   decltype(&::rl_readline_name) readlineName = nullptr;
   decltype(&::rl_instream) instream = nullptr;
   decltype(&::rl_outstream) outstream = nullptr;
@@ -46,6 +48,8 @@ struct Editline {
     library.Find(readHistory, "read_history");
     library.Find(addHistory, "add_history");
     library.Find(writeHistory, "write_history");
+    library.Find(parseAndBind, "rl_parse_and_bind");
+    library.Find(preInputHook, "rl_pre_input_hook");
     library.Find(readlineName, "rl_readline_name");
     library.Find(instream, "rl_instream");
     library.Find(outstream, "rl_outstream");
@@ -97,6 +101,16 @@ char** CompleteName(const char* typed, int, int) {
   return TheEditline().completionMatches(typed, NextCompletion);
 }
 
+// A Ctrl-D typed in the moment between two lines, while the terminal is
+// still in line mode, reaches the editor as a NUL. The editor binds NUL to
+// "quote the next key" whenever it takes the terminal for a line, which
+// would make the next Ctrl-D a character on the line, so that no Ctrl-D
+// after it ends the input; here a NUL does nothing.
+int IgnoreNul() {
+  TheEditline().parseAndBind("bind ^@ ed-ignore");
+  return 0;
+}
+
 // Wide characters (the prompt, full-width input) need a UTF-8 locale.
 void UseUtf8Locale() {
   if (std::setlocale(LC_CTYPE, "") && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
@@ -127,6 +141,7 @@ LineEditor::LineEditor(std::FILE* in, std::FILE* out, std::string historyFile,
   *editline.wordBreakCharacters = " \t\n+-*/\\%^=()[]{}<>;|,&!";
   *editline.completionAppendCharacter = '\0';
   *editline.attemptedCompletionFunction = CompleteName;
+  *editline.preInputHook = IgnoreNul;
   editline.usingHistory();
   editline.stifleHistory(kHistoryLines);
   if (!historyFile_.empty()) editline.readHistory(historyFile_.c_str());
@@ -135,6 +150,7 @@ LineEditor::LineEditor(std::FILE* in, std::FILE* out, std::string historyFile,
 LineEditor::~LineEditor() {
   if (!TheEditline().Usable()) return;
   *TheEditline().attemptedCompletionFunction = nullptr;
+  *TheEditline().preInputHook = nullptr;
   completionNames = nullptr;
 }
 

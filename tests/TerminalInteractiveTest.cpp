@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -68,25 +69,33 @@ class TerminalSession {
     return WaitFor(result + "\r\n") && WaitFor("計算式> ");
   }
   void Type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-  // Ctrl-D at the prompt ends the input. A Ctrl-D that reaches the terminal
-  // while the line editor has it in cooked mode (between two lines, on a
-  // loaded machine) is lost there, so it is typed again, as a user would,
-  // until the program ends or 20 s have passed.
+  // Waits until the line editor holds the terminal in character mode, that
+  // is until it reads keys one by one for the line after the prompt.
+  bool WaitForEditor() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      termios mode{};
+      if (tcgetattr(master_, &mode) == 0 && !(mode.c_lflag & ICANON)) return true;
+      poll(nullptr, 0, 5);
+    }
+    return false;
+  }
+  // Ctrl-D at an empty prompt ends the input; the exit status, or -1 when
+  // the program does not end within 20 s.
   int Finish() {
+    if (!WaitForEditor()) return -1;
+    Type("\x04");
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
-      Type("\x04");
-      for (int i = 0; i < 10; ++i) {
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-          exited_ = true;
-          return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 100) > 0) {
-          char buffer[4096];
-          if (read(master_, buffer, sizeof buffer) <= 0) poll(nullptr, 0, 100);
-        }
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) {
+        char buffer[4096];
+        if (read(master_, buffer, sizeof buffer) <= 0) poll(nullptr, 0, 50);
       }
     }
     return -1;
@@ -129,4 +138,15 @@ TEST_F(TerminalInteractive, CompletesNamesAndKeepsTheHistoryAcrossRuns) {
   ASSERT_TRUE(next.WaitFor(prompt));
   ASSERT_TRUE(next.Enter("\x1b[A\x1b[A", "4."));
   EXPECT_EQ(next.Finish(), 0);
+}
+
+// A Ctrl-D typed between two lines, while the terminal is still in line
+// mode, reaches the editor as a NUL. It must not turn the next Ctrl-D into a
+// character on the line, or no Ctrl-D would ever end the input.
+TEST_F(TerminalInteractive, CtrlDEndsTheInputAfterAKeyTypedBetweenLines) {
+  TerminalSession run(folder_, "");
+  ASSERT_TRUE(run.WaitFor("計算式> "));
+  ASSERT_TRUE(run.WaitForEditor());
+  run.Type(std::string(1, '\0'));
+  EXPECT_EQ(run.Finish(), 0);
 }
