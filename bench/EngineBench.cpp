@@ -146,9 +146,9 @@ void BM_LongLine(benchmark::State& bench) {
 BENCHMARK(BM_LongLine)->RangeMultiplier(10)->Range(10'000, 10'000'000)->Unit(benchmark::kMillisecond);
 
 // H(H(...H(1)...)) nested `range` deep, with H(X)=X+1.
-void BM_NestedUserCalls(benchmark::State& bench) {
+void NestedUserCalls(benchmark::State& bench, std::u32string_view definition) {
   Calculator calc;
-  StoreUserFunction(*calc.state, calc.frontend, U"H(X)=X+1");
+  StoreUserFunction(*calc.state, calc.frontend, definition);
   const auto depth = static_cast<size_t>(bench.range(0));
   std::u32string line;
   for (size_t k = 0; k < depth; ++k) line += U"H(";
@@ -160,7 +160,12 @@ void BM_NestedUserCalls(benchmark::State& bench) {
   }
   bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations() * line.size()));
 }
+void BM_NestedUserCalls(benchmark::State& bench) { NestedUserCalls(bench, U"H(X)=X+1"); }
 BENCHMARK(BM_NestedUserCalls)->RangeMultiplier(10)->Range(100, 100'000)->Unit(benchmark::kMillisecond);
+// A body that wraps its argument: each level's text is written around the
+// deeper ones, never copied again for the levels above it.
+void BM_NestedWrappingCalls(benchmark::State& bench) { NestedUserCalls(bench, U"H(X)=(X+1)*2"); }
+BENCHMARK(BM_NestedWrappingCalls)->RangeMultiplier(10)->Range(100, 100'000)->Unit(benchmark::kMillisecond);
 
 // The whole program on 100,000 lines of --batch, as a script would run it.
 void BM_TerminalBatch100k(benchmark::State& bench) {

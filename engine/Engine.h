@@ -62,8 +62,6 @@ std::u32string ExpandUserFunctions(CalculatorState& state, Frontend& frontend,
 // The same on a text that has no blanks (the output of ApplyStringVariables),
 // replaced by its expansion; a text without calls is left as it is.
 void ExpandUserFunctionsInPlace(CalculatorState& state, Frontend& frontend, std::u32string& text);
-std::u32string InsertFunctionBody(const CalculatorState& state, int slot,
-                                  const std::vector<std::u32string>& arguments);
 void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view text);
 
 // Evaluation.

@@ -4,6 +4,7 @@
 // message.
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 
 #include "engine/CharacterWidth.h"
@@ -71,16 +72,119 @@ constexpr int kMaxCallNesting = 1024;
 
 constexpr uint32_t kNoMatch = UINT32_MAX;
 
+// A function's body read once for a call: the text between the names of its
+// parameters (in capitals, as the body is inserted) and, between them, which
+// argument goes there.
+struct FunctionBody {
+  static constexpr int kText = -1;
+  struct Piece {
+    size_t begin;
+    size_t length;
+    int argument;  // kText for text of the body
+  };
+  std::u32string text;
+  std::vector<Piece> pieces;
+  // True when every argument appears at most once and in the order of the
+  // arguments, so that each can be expanded straight into its place.
+  bool inOrder = true;
+
+  explicit FunctionBody(std::u32string_view definition);
+  void AddText(std::u32string_view piece) {
+    if (piece.empty()) return;
+    if (!pieces.empty() && pieces.back().argument == kText && pieces.back().begin + pieces.back().length == text.size()) {
+      pieces.back().length += piece.size();
+    } else {
+      pieces.push_back({text.size(), piece.size(), kText});
+    }
+    text += piece;
+  }
+  void AddArgument(size_t position) {
+    int argument = static_cast<int>(position);
+    for (const Piece& piece : pieces)
+      if (piece.argument != kText && piece.argument >= argument) inOrder = false;
+    pieces.push_back({0, 0, argument});
+  }
+};
+
+FunctionBody::FunctionBody(std::u32string_view definition) {
+  size_t open = definition.find(U'(');
+  size_t equals = definition.find(U'=');
+  std::u32string_view parameterPart, body;
+  if (open != std::u32string_view::npos && equals != std::u32string_view::npos && open < equals)
+    parameterPart = definition.substr(open, equals - open);
+  if (equals != std::u32string_view::npos) body = definition.substr(equals + 1);
+
+  // Each parameter name and the position of its first appearance; a long
+  // definition is looked up by name rather than by a scan per word.
+  std::unordered_map<std::u32string, size_t> parameters;
+  std::u32string collected;
+  size_t position = 0;
+  for (char32_t c : parameterPart) {
+    if (IsOpeningBracket(c)) continue;
+    if (c == U';' || c == U'|' || IsClosingBracket(c)) {
+      parameters.emplace(collected, position++);
+      collected.clear();
+    } else {
+      collected.push_back(ToCapital(c));
+    }
+  }
+
+  std::u32string word;
+  auto flushWord = [&]() {
+    // An empty word is no name, even where a parameter is empty.
+    if (!word.empty()) {
+      auto found = parameters.find(word);
+      if (found != parameters.end()) {
+        AddArgument(found->second);
+        word.clear();
+        return;
+      }
+    }
+    AddText(word);
+    word.clear();
+  };
+  for (char32_t c : body) {
+    c = ToCapital(c);
+    if (IsOpeningBracket(c)) {
+      AddText(word);  // a name before a bracket is a function, never a parameter
+      word.clear();
+      AddText(std::u32string_view(&c, 1));
+    } else if (IsClosingBracket(c) || c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'^' ||
+               c == U'\\' || c == U'%' || c == U':' || c == U';' || c == U'|') {
+      flushWord();
+      AddText(std::u32string_view(&c, 1));
+    } else {
+      word.push_back(c);
+    }
+  }
+  flushWord();
+}
+
+class CallExpansion;
+
 struct Expansion {
   CalculatorState& state;
   Frontend& frontend;
   size_t maxLength;
+  // Every level of the expansion writes into this one text: a level's text
+  // begins where the output ended when the level began, and a call's
+  // argument is expanded where the body wants it, so that nothing deep is
+  // copied once for every call around it.
+  std::u32string out{};
   // The whole text being expanded and, for each of its opening brackets, the
   // position of the closing bracket that matches it. Arguments are parts of
   // this text, so a call's end is found by jumping over the brackets inside
   // it instead of reading its every character once per enclosing call.
   std::u32string_view whole{};
   std::vector<uint32_t> match{};
+  // Where the whole text holds "=", in order: each level asks for the first
+  // "=" of its own part, which a search of that part would read again for
+  // every call around it.
+  std::vector<uint32_t> equalsSigns{};
+  // The calls being read, innermost last.
+  std::deque<CallExpansion> calls{};
+  // Each function's body, read at its first call in this formula.
+  std::unordered_map<int, FunctionBody> bodies{};
   bool tooLong = false;
   bool tooDeep = false;
 
@@ -89,6 +193,7 @@ struct Expansion {
     match.assign(text.size(), kNoMatch);
     std::vector<uint32_t> open;
     for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == U'=') equalsSigns.push_back(static_cast<uint32_t>(i));
       if (IsOpeningBracket(text[i])) {
         open.push_back(static_cast<uint32_t>(i));
       } else if (IsClosingBracket(text[i]) && !open.empty()) {
@@ -107,49 +212,152 @@ struct Expansion {
     if (m == kNoMatch || m - offset >= text.size()) return std::u32string_view::npos;
     return m - offset;
   }
+  // The index of the first "=" in `text` (a part of the whole text), or npos.
+  size_t FirstEquals(std::u32string_view text) const {
+    auto offset = static_cast<uint32_t>(text.data() - whole.data());
+    auto found = std::lower_bound(equalsSigns.begin(), equalsSigns.end(), offset);
+    if (found == equalsSigns.end() || *found - offset >= text.size()) return std::u32string_view::npos;
+    return *found - offset;
+  }
+  [[gnu::noinline]] const FunctionBody& BodyOf(int slot) {
+    auto found = bodies.find(slot);
+    if (found == bodies.end()) found = bodies.emplace(slot, FunctionBody(state.UserFunctions[slot])).first;
+    return found->second;
+  }
 
-  std::u32string Expand(std::u32string_view text, int nesting);
-  void Append(std::u32string& out, std::u32string_view piece) {
-    if (out.size() + piece.size() > maxLength) {
+  void Expand(std::u32string_view text, int nesting);
+  // Adds `piece` to the text of the level that began at `base`; a level's
+  // text never grows beyond the bound, and what fits is kept, so that the
+  // formula is evaluated as far as it goes.
+  void Append(size_t base, std::u32string_view piece) {
+    size_t size = out.size() - base;
+    if (size + piece.size() > maxLength) {
       if (!tooLong) ShowFormulaMessage(frontend, MessageKind::FormulaTooLong);
       tooLong = true;
-      // What fits is kept, so that the formula is evaluated as far as it goes.
-      piece = piece.substr(0, maxLength - std::min(out.size(), maxLength));
+      piece = piece.substr(0, maxLength - std::min(size, maxLength));
     }
     out += piece;
   }
+  // The same for a piece already written at `from`.
+  [[gnu::noinline]] void Bound(size_t base, size_t from) {
+    size_t before = from - base;
+    if (out.size() - base > maxLength) {
+      if (!tooLong) ShowFormulaMessage(frontend, MessageKind::FormulaTooLong);
+      tooLong = true;
+      out.resize(base + std::max(before, maxLength));
+    }
+  }
 };
 
-std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
-  std::u32string out;
-  if (text.empty()) return out;
+// One call being expanded: its arguments, as the call's text gives them one
+// by one, are expanded into their places in the body.
+class CallExpansion {
+ public:
+  CallExpansion(Expansion& expansion, const FunctionBody& body, size_t base, int nesting)
+      : expansion_(expansion), body_(body), base_(base), start_(expansion.out.size()), nesting_(nesting) {}
+
+  [[gnu::noinline]] void Argument(std::u32string_view text) {
+    std::u32string& out = expansion_.out;
+    size_t index = count_++;
+    if (body_.inOrder) {
+      // The body up to this argument's place is written first; an argument
+      // that the body does not use is expanded all the same (its messages
+      // count) and taken away again.
+      bool used = WriteTextUpTo(static_cast<int>(index));
+      size_t begin = out.size();
+      expansion_.Expand(text, nesting_);
+      if (used) {
+        ++next_;
+      } else {
+        out.resize(begin);
+      }
+      return;
+    }
+    size_t begin = out.size();
+    expansion_.Expand(text, nesting_);
+    ranges_.emplace_back(begin, out.size());
+  }
+  // The call is closed: the rest of the body follows.
+  [[gnu::noinline]] void Finish() {
+    std::u32string& out = expansion_.out;
+    if (body_.inOrder) {
+      // Places of arguments the call does not have stay empty.
+      WriteTextUpTo(INT32_MAX);
+      expansion_.Bound(base_, start_);
+      return;
+    }
+    std::u32string inserted;
+    for (const FunctionBody::Piece& piece : body_.pieces) {
+      if (piece.argument == FunctionBody::kText) {
+        inserted.append(body_.text, piece.begin, piece.length);
+      } else if (static_cast<size_t>(piece.argument) < ranges_.size()) {
+        auto [begin, end] = ranges_[static_cast<size_t>(piece.argument)];
+        inserted.append(out, begin, end - begin);
+      }
+    }
+    out.resize(start_);
+    expansion_.Append(base_, inserted);
+  }
+  // The call's text was cut short by the bound: nothing of it stays.
+  void Drop() { expansion_.out.resize(start_); }
+
+ private:
+  // Writes the body's text up to the place of argument `index`, or to its
+  // end; true when that place was reached.
+  bool WriteTextUpTo(int index) {
+    const auto& pieces = body_.pieces;
+    for (; next_ < pieces.size(); ++next_) {
+      const FunctionBody::Piece& piece = pieces[next_];
+      if (piece.argument == FunctionBody::kText) {
+        expansion_.out.append(body_.text, piece.begin, piece.length);
+      } else if (piece.argument == index) {
+        return true;
+      } else if (piece.argument > index) {
+        return false;
+      }
+    }
+    return false;
+  }
+
+  Expansion& expansion_;
+  const FunctionBody& body_;
+  size_t base_;   // where the text of the level holding the call begins
+  size_t start_;  // where the call's expansion begins
+  int nesting_;   // the nesting of the call's arguments
+  size_t count_ = 0;
+  size_t next_ = 0;  // the next piece of the body to write
+  std::vector<std::pair<size_t, size_t>> ranges_;
+};
+
+void Expansion::Expand(std::u32string_view text, int nesting) {
+  if (text.empty()) return;
   if (nesting > kMaxCallNesting) {
     // The calls deeper than this stay as they were written.
     if (!tooDeep) ShowFormulaMessage(frontend, MessageKind::StackOverflow);
     tooDeep = true;
-    return std::u32string(text);
+    out += text;
+    return;
   }
 
+  const size_t base = out.size();
   size_t start = 0;
-  size_t equals = text.find(U'=');
+  size_t equals = FirstEquals(text);
   if (equals != std::u32string_view::npos) {
-    out.assign(text.substr(0, equals + 1));
+    out += text.substr(0, equals + 1);
     start = equals + 1;
   }
 
   std::u32string word;
   int depth = 0;
-  bool callOpen = false;
   int callDepth = 0;  // keeps the depth of the last call opened
-  int callSlot = 0;
+  // The call being read at this level; calls are kept outside the stack,
+  // which holds a level for every call around this one.
+  CallExpansion* call = nullptr;
   // Inside a call every character but a blank belongs to the argument, and
   // the text after its "=" has no blanks (ExpandUserFunctions drops them):
   // an argument is the part of the text since this position, not a copy.
   size_t argumentStart = 0;
-  std::vector<std::u32string> arguments;
-  auto argument = [&](size_t end) {
-    return Expand(text.substr(argumentStart, end - argumentStart), nesting + 1);
-  };
+  auto argument = [&](size_t end) { call->Argument(text.substr(argumentStart, end - argumentStart)); };
 
   for (size_t i = start; i < text.size(); ++i) {
     char32_t c = text[i];
@@ -159,17 +367,17 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
       case U';': case U'|':
         // At the call's own depth a separator ends one argument; elsewhere
         // it is an operator like the others.
-        if (callOpen && depth == callDepth) {
-          arguments.push_back(argument(i));
+        if (call && depth == callDepth) {
+          argument(i);
           argumentStart = i + 1;
           continue;
         }
         [[fallthrough]];
       case U'+': case U'-': case U'*': case U'/': case U'^': case U'\\': case U'%':
       case U':': case U'=':
-        if (!callOpen) {
-          Append(out, word);
-          Append(out, std::u32string_view(&text[i], 1));
+        if (!call) {
+          Append(base, word);
+          Append(base, std::u32string_view(&text[i], 1));
           word.clear();
         }
         continue;
@@ -178,7 +386,7 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
     }
     if (IsOpeningBracket(c)) {
       ++depth;
-      if (callOpen) {
+      if (call) {
         // Nothing inside a bracket within the call's arguments matters here.
         size_t close = MatchWithin(text, i);
         if (close == std::u32string_view::npos) {
@@ -198,40 +406,46 @@ std::u32string Expansion::Expand(std::u32string_view text, int nesting) {
         }
       }
       if (slot > 0) {
-        callOpen = true;
-        callSlot = slot;
+        call = &calls.emplace_back(*this, BodyOf(slot), base, nesting + 1);
         callDepth = depth;
         argumentStart = i + 1;
-        arguments.clear();
       } else {
-        Append(out, word);
-        Append(out, std::u32string_view(&text[i], 1));
+        Append(base, word);
+        Append(base, std::u32string_view(&text[i], 1));
       }
       word.clear();
     } else if (IsClosingBracket(c)) {
       --depth;
-      if (callOpen && callDepth == depth + 1) {
+      if (call && callDepth == depth + 1) {
         // Once the text has reached its bound nothing more fits: the body is
         // not built again for every further call.
         if (!tooLong) {
-          arguments.push_back(argument(i));
-          Append(out, InsertFunctionBody(state, callSlot, arguments));
+          argument(i);
+          call->Finish();
+        } else {
+          call->Drop();
         }
-        callOpen = false;
+        calls.pop_back();
+        call = nullptr;
       } else {
         // A stray closing bracket at the outer level is only noticed once a
         // call has been expanded before it: the depth of that call is kept.
         if (depth < 0 && callDepth != depth + 1)
           ShowFormulaMessage(frontend, MessageKind::BracketClosedEarly);
-        if (!callOpen) word.push_back(c);
+        if (!call) word.push_back(c);
       }
-    } else if (!callOpen) {
+    } else if (!call) {
       word.push_back(c);
     }
   }
   if (depth != 0) ShowFormulaMessage(frontend, MessageKind::BracketsUnbalanced);
-  if (!callOpen) Append(out, word);
-  return out;
+  if (call) {
+    // A call never closed leaves nothing.
+    call->Drop();
+    calls.pop_back();
+  } else {
+    Append(base, word);
+  }
 }
 
 // What the expansion does to a text (without blanks) that calls no user
@@ -378,65 +592,9 @@ void ExpandUserFunctionsInPlace(CalculatorState& state, Frontend& frontend, std:
   if (ScanWithoutCalls(state, frontend, text)) return;
   Expansion expansion{state, frontend, text.size() + kMaxExpansionGrowth};
   expansion.MatchBrackets(text);
-  text = expansion.Expand(text, 0);
-}
-
-std::u32string InsertFunctionBody(const CalculatorState& state, int slot,
-                                  const std::vector<std::u32string>& arguments) {
-  std::u32string_view definition = state.UserFunctions[slot];
-  size_t open = definition.find(U'(');
-  size_t equals = definition.find(U'=');
-  std::u32string_view parameterPart, body;
-  if (open != std::u32string_view::npos && equals != std::u32string_view::npos && open < equals)
-    parameterPart = definition.substr(open, equals - open);
-  if (equals != std::u32string_view::npos) body = definition.substr(equals + 1);
-
-  // Each parameter name and the position of its first appearance; a long
-  // definition is looked up by name rather than by a scan per word.
-  std::unordered_map<std::u32string, size_t> parameters;
-  std::u32string collected;
-  size_t position = 0;
-  for (char32_t c : parameterPart) {
-    if (IsOpeningBracket(c)) continue;
-    if (c == U';' || c == U'|' || IsClosingBracket(c)) {
-      parameters.emplace(collected, position++);
-      collected.clear();
-    } else {
-      collected.push_back(ToCapital(c));
-    }
-  }
-
-  std::u32string out;
-  std::u32string word;
-  auto flushWord = [&]() {
-    // An empty word is no name, even where a parameter is empty.
-    if (!word.empty()) {
-      auto found = parameters.find(word);
-      if (found != parameters.end()) {
-        if (found->second < arguments.size()) out += arguments[found->second];
-        word.clear();
-        return;
-      }
-    }
-    out += word;
-    word.clear();
-  };
-  for (char32_t c : body) {
-    c = ToCapital(c);
-    if (IsOpeningBracket(c)) {
-      out += word;  // a name before a bracket is a function, never a parameter
-      word.clear();
-      out.push_back(c);
-    } else if (IsClosingBracket(c) || c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'^' ||
-               c == U'\\' || c == U'%' || c == U':' || c == U';' || c == U'|') {
-      flushWord();
-      out.push_back(c);
-    } else {
-      word.push_back(c);
-    }
-  }
-  flushWord();
-  return out;
+  expansion.out.reserve(text.size());
+  expansion.Expand(text, 0);
+  text.swap(expansion.out);
 }
 
 }  // namespace orvel

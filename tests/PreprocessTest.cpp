@@ -72,6 +72,29 @@ TEST(Preprocess, UserFunctionCallsAreExpandedWithoutBrackets) {
   EXPECT_DOUBLE_EQ(calc.Calc(U"H(5)"), 5);  // a missing argument is empty text
 }
 
+// Each argument lands where the body names it, whether the body takes the
+// arguments in their order (written straight into place) or not, uses one
+// twice, leaves one out or names one the call does not have.
+TEST(Preprocess, ArgumentsLandWhereTheBodyNamesThem) {
+  Calculator calc;
+  StoreUserFunction(calc.state, calc.frontend, U"W(X)=(x+1)*2");
+  StoreUserFunction(calc.state, calc.frontend, U"P(A;B;C)=A-C");
+  StoreUserFunction(calc.state, calc.frontend, U"R(A;B)=B/A");
+  StoreUserFunction(calc.state, calc.frontend, U"T(A;B)=A+B+A");
+  const std::pair<std::u32string, std::u32string> cases[] = {
+      {U"W(W(3))", U"((3+1)*2+1)*2"},
+      {U"P(1;W(2);3)", U"1-3"},
+      {U"P(1;2)", U"1-"},
+      {U"P(1;2;3;4)", U"1-3"},
+      {U"R(2;W(R(3;4)))", U"(4/3+1)*2/2"},
+      {U"T(W(1);R(2;3))", U"(1+1)*2+3/2+(1+1)*2"},
+      {U"1+W(5)*R(6;7)-P(8|9|10)", U"1+(5+1)*2*7/6-8-10"},
+      {U"W(1)+W(", U"(1+1)*2+"},
+  };
+  for (const auto& [formula, expanded] : cases)
+    EXPECT_EQ(ExpandUserFunctions(calc.state, calc.frontend, formula), expanded) << ToUtf8(formula);
+}
+
 TEST(Preprocess, SameFunctionHeadIsTheFirstNameBeforeABracket) {
   Calculator calc;
   calc.Submit(U"2*SQR(4)+SIN(0)");
