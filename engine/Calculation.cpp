@@ -60,23 +60,27 @@ InputOutcome RunCalculation(CalculatorState& state, Frontend& frontend, std::u32
   size_t tail = text.rfind(U"＝ ");
   if (tail != std::u32string_view::npos && tail > 0) text = text.substr(0, tail);
   // The formula is copied into the state's buffer, as the caller's text may
-  // be the input box's mirror, which the result line overwrites; a text that
-  // already lies in that buffer is moved within it (assign allows that).
+  // be the input box's mirror, which the result line overwrites.
   std::u32string& formula = state.Formula;
-  formula.assign(TrimView(text));
+  std::u32string_view trimmed = TrimView(text);
+  auto address = [](const char32_t* p) { return reinterpret_cast<uintptr_t>(p); };
+  if (address(trimmed.data()) >= address(formula.data()) &&
+      address(trimmed.data() + trimmed.size()) <= address(formula.data() + formula.size())) {
+    // The text already lies in that buffer (the terminal decodes into it):
+    // only its blanks are cut, and it moves only past blanks in front.
+    size_t from = static_cast<size_t>(trimmed.data() - formula.data());
+    formula.resize(from + trimmed.size());
+    formula.erase(0, from);
+  } else {
+    formula.assign(trimmed);
+  }
 
-  // The text stages work in the state's buffers, each handing its output to
-  // the next by swapping, so that a warm state allocates nothing here.
-  std::u32string& work = state.StageText;
-  work.clear();
-  work.append(formula);
-  if (ApplyStringVariables(state, frontend, work) != 0) {
-    ShowInputText(state, frontend, work);
+  std::u32string_view stage;
+  if (!ApplyTextStages(state, frontend, formula, stage)) {
+    ShowInputText(state, frontend, state.StageText);
     return InputOutcome::StringStatement;
   }
-  ExpandUserFunctionsInPlace(state, frontend, work);
-  work.swap(state.ExpandedText);
-  Tokenise(state, frontend, state.ExpandedText);
+  Tokenise(state, frontend, stage);
   ReleaseLargeBuffer(state.StageText);
   ReleaseLargeBuffer(state.ExpandedText);
   ReleaseLargeBuffer(state.WorkText);
@@ -156,7 +160,17 @@ void FormatResult(CalculatorState& state, Frontend& frontend, std::u32string_vie
   // in the box's mirror itself (the expression may be a part of it: assign
   // copes with that).
   std::u32string& line = state.InputMirror;
-  line.assign(expression);
+  const size_t size = expression.size() + 3 + state.ResultText.size();
+  if (line.capacity() < size) {
+    // A longer line is built in a buffer of its exact size, never grown
+    // (and copied) on the way.
+    std::u32string longer;
+    longer.reserve(size);
+    longer.swap(line);
+    line.assign(expression);  // `expression` may lie in the old buffer, now `longer`
+  } else {
+    line.assign(expression);
+  }
   line += std::u32string_view(U" ＝ ");
   line += state.ResultText;
   state.InputCursor = static_cast<int16_t>(std::min<size_t>(line.size(), INT16_MAX));

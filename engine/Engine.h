@@ -57,6 +57,13 @@ inline constexpr Colour kNegativeInputTextColour = 0x000000FF;
 
 // Text stages before evaluation.
 int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32string& text);
+// Both text stages of a formula: string variables, then user functions.
+// `stage` is the text to tokenise: the formula itself where the stages leave
+// it as it is (no "$" name, nothing to normalise, no call of a user
+// function), else the stages' output in the state's buffer. False for a
+// string statement, whose text is then in state.StageText.
+bool ApplyTextStages(CalculatorState& state, Frontend& frontend, const std::u32string& formula,
+                     std::u32string_view& stage);
 std::u32string ExpandUserFunctions(CalculatorState& state, Frontend& frontend,
                                    std::u32string_view text);
 // The same on a text that has no blanks (the output of ApplyStringVariables),

@@ -45,6 +45,17 @@ void NormaliseFormulaInPlace(Frontend& frontend, std::u32string& text) {
   text.resize(static_cast<size_t>(out - text.data()));
 }
 
+// True when the string stage of a formula without "$" names would leave it
+// as it is; `odd` tells whether it holds characters to report.
+bool IsNormalFormula(std::u32string_view text, bool& odd) {
+  odd = false;
+  for (char32_t c : text) {
+    if (FormulaCharacterOf(c) != c || c == U' ' || c == U',' || c == U'､') return false;
+    odd |= IsOddCharacter(c);
+  }
+  return true;
+}
+
 // Characters that end a "$" name before they go to the output.
 bool EndsStringName(char32_t c) {
   switch (c) {
@@ -573,6 +584,32 @@ int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32str
   }
   text.swap(out);
   return 0;
+}
+
+bool ApplyTextStages(CalculatorState& state, Frontend& frontend, const std::u32string& formula,
+                     std::u32string_view& stage) {
+  std::u32string& work = state.StageText;
+  bool odd = false;
+  if (!HoldsStringName(formula) && IsNormalFormula(formula, odd)) {
+    // What the string stage would do to it: report its odd characters.
+    state.LastStringStatement = 0;
+    if (odd) {
+      for (char32_t c : formula)
+        if (IsOddCharacter(c)) ShowOddCharacter(frontend, c);
+    }
+    if (ScanWithoutCalls(state, frontend, formula)) {
+      stage = formula;
+      return true;
+    }
+    work.assign(formula);
+  } else {
+    work.assign(formula);
+    if (ApplyStringVariables(state, frontend, work) != 0) return false;
+  }
+  ExpandUserFunctionsInPlace(state, frontend, work);
+  work.swap(state.ExpandedText);
+  stage = state.ExpandedText;
+  return true;
 }
 
 std::u32string ExpandUserFunctions(CalculatorState& state, Frontend& frontend,

@@ -24,10 +24,13 @@ struct TokenWriter {
       return;
     }
     std::u32string& slot = state.TokenList[static_cast<size_t>(++state.TokenCount)];
-    // Appending into the emptied slot is the cheapest copy into its room.
+    // Appending into the emptied slot is the cheapest copy into its room;
+    // a token is held in capitals.
     slot.clear();
     slot.append(prefix);
+    size_t from = slot.size();
     slot.append(text);
+    for (size_t k = from; k < slot.size(); ++k) slot[k] = ToCapital(slot[k]);
   }
 };
 
@@ -46,9 +49,8 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
     state.AngleResultFactor = 1.0;
   }
 
-  std::u32string& text = state.ExpandedText;
-  if (text.data() != source.data()) text.assign(source);
-  ToCapitalsInPlace(text);
+  // The text is read as capitals where it lies, never copied whole.
+  const std::u32string_view text = source;
   if (text.empty()) return;
 
   TokenWriter writer{state, frontend};
@@ -57,7 +59,7 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
   int opening = 0, closing = 0;
   bool produced = false;
 
-  auto pending = [&](size_t end) { return std::u32string_view(text).substr(start, end - start); };
+  auto pending = [&](size_t end) { return text.substr(start, end - start); };
   auto flushPending = [&](size_t end) {
     if (end > start) {
       writer.Append(marker == Marker::Time ? U"&T" : U"", pending(end));
@@ -66,14 +68,14 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
   };
   auto makeToken = [&](size_t at, size_t length) {
     flushPending(at);
-    writer.Append(U"", std::u32string_view(text).substr(at, length));
+    writer.Append(U"", text.substr(at, length));
     produced = true;
     start = at + length;
     marker = Marker::None;
   };
 
   for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
+    char32_t c = ToCapital(text[i]);
     switch (c) {
       case U'&':
         marker = Marker::Ampersand;
@@ -87,7 +89,7 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
       case U'=':
         if (!produced) {
           state.AssignTarget = static_cast<int16_t>(
-              FindOrAddNumericVariable(state, frontend, std::u32string_view(text).substr(0, i)));
+              FindOrAddNumericVariable(state, frontend, ToCapitals(text.substr(0, i))));
         } else {
           ShowFormulaMessage(frontend, MessageKind::OddEquals);
         }
@@ -96,7 +98,7 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
         continue;
       case U'+': case U'-':
         // The sign of an exponent stays in its number: 1.5E-3.
-        if (i > start && text[i - 1] == U'E' && (IsDigit(text[start]) || text[start] == U'.'))
+        if (i > start && ToCapital(text[i - 1]) == U'E' && (IsDigit(text[start]) || text[start] == U'.'))
           continue;
         makeToken(i, 1);
         continue;
@@ -115,7 +117,7 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
     } else if (IsClosingBracket(c)) {
       if (++closing > opening) ShowFormulaMessage(frontend, MessageKind::BracketClosedEarly);
       makeToken(i, 1);
-    } else if (c == U'M' && i + 2 < text.size() && text[i + 1] == U'O' && text[i + 2] == U'D') {
+    } else if (c == U'M' && i + 2 < text.size() && ToCapital(text[i + 1]) == U'O' && ToCapital(text[i + 2]) == U'D') {
       makeToken(i, 3);
       i += 2;
     }
