@@ -65,6 +65,10 @@ class TerminalSession {
   }
   // Types the keys of one line and Enter, then waits for the result and the next prompt.
   bool Enter(const std::string& keys, const std::string& result) {
+    // Keys typed while the terminal is still in line mode would be handled
+    // by the terminal first (echoed, a tab kept as text): the editor gets
+    // them only once it holds the terminal.
+    if (!WaitForEditor()) return false;
     Type(keys + "\r");
     return WaitFor(result + "\r\n") && WaitFor("計算式> ");
   }
