@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "builtins/BuiltinCall.h"
+#include "engine/ExpansionArea.h"
 #include "engine/Modes.h"
 #include "engine/Stores.h"
 #include "engine/WindowControls.h"
@@ -166,6 +167,7 @@ struct CalculatorState {
   std::u32string WrappedInput;
   std::u32string Caption;
   std::u32string LookupKey;
+  ExpansionArea Expansion;
   // The rows last handed to the front end, per panel; kept so that a refill
   // reuses their strings instead of allocating new ones.
   std::array<std::vector<std::u32string>, kPanelCount> PanelRows;

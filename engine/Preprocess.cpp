@@ -4,8 +4,7 @@
 // message.
 #include <algorithm>
 #include <cstdint>
-#include <deque>
-#include <unordered_map>
+#include <optional>
 
 #include "engine/CharacterWidth.h"
 #include "engine/Engine.h"
@@ -83,157 +82,185 @@ constexpr int kMaxCallNesting = 1024;
 
 constexpr uint32_t kNoMatch = UINT32_MAX;
 
-// A function's body read once for a call: the text between the names of its
-// parameters (in capitals, as the body is inserted) and, between them, which
-// argument goes there.
-struct FunctionBody {
-  static constexpr int kText = -1;
-  struct Piece {
-    size_t begin;
-    size_t length;
-    int argument;  // kText for text of the body
-  };
-  std::u32string text;
-  std::vector<Piece> pieces;
-  // True when every argument appears at most once and in the order of the
-  // arguments, so that each can be expanded straight into its place.
-  bool inOrder = true;
+using Piece = ExpansionArea::Piece;
+using Body = ExpansionArea::Body;
 
-  explicit FunctionBody(std::u32string_view definition);
-  void AddText(std::u32string_view piece) {
+// Reads a definition "NAME(A;B)=BODY" into `body`, in the area's buffers.
+void ReadBody(ExpansionArea& area, std::u32string_view definition, Body& body) {
+  body.text.clear();
+  body.pieces.clear();
+  body.inOrder = true;
+  auto addText = [&](std::u32string_view piece) {
     if (piece.empty()) return;
-    if (!pieces.empty() && pieces.back().argument == kText && pieces.back().begin + pieces.back().length == text.size()) {
-      pieces.back().length += piece.size();
+    if (!body.pieces.empty() && body.pieces.back().argument == Piece::kText) {
+      body.pieces.back().length += piece.size();
     } else {
-      pieces.push_back({text.size(), piece.size(), kText});
+      body.pieces.push_back({body.text.size(), piece.size(), Piece::kText});
     }
-    text += piece;
-  }
-  void AddArgument(size_t position) {
+    body.text += piece;
+  };
+  auto addArgument = [&](size_t position) {
     int argument = static_cast<int>(position);
-    for (const Piece& piece : pieces)
-      if (piece.argument != kText && piece.argument >= argument) inOrder = false;
-    pieces.push_back({0, 0, argument});
-  }
-};
+    for (const Piece& piece : body.pieces)
+      if (piece.argument != Piece::kText && piece.argument >= argument) body.inOrder = false;
+    body.pieces.push_back({0, 0, argument});
+  };
 
-FunctionBody::FunctionBody(std::u32string_view definition) {
   size_t open = definition.find(U'(');
   size_t equals = definition.find(U'=');
-  std::u32string_view parameterPart, body;
+  std::u32string_view parameterPart, text;
   if (open != std::u32string_view::npos && equals != std::u32string_view::npos && open < equals)
     parameterPart = definition.substr(open, equals - open);
-  if (equals != std::u32string_view::npos) body = definition.substr(equals + 1);
+  if (equals != std::u32string_view::npos) text = definition.substr(equals + 1);
 
-  // Each parameter name and the position of its first appearance; a long
-  // definition is looked up by name rather than by a scan per word.
-  std::unordered_map<std::u32string, size_t> parameters;
-  std::u32string collected;
+  // Each parameter name and its position, sorted by name and then position,
+  // so that a long definition is looked up by name rather than by a scan
+  // per word, and a name given twice takes its first position.
+  std::u32string& names = area.parameterNames;
+  auto& parameters = area.parameters;
+  names.clear();
+  parameters.clear();
+  size_t begin = 0;
   size_t position = 0;
   for (char32_t c : parameterPart) {
     if (IsOpeningBracket(c)) continue;
     if (c == U';' || c == U'|' || IsClosingBracket(c)) {
-      parameters.emplace(collected, position++);
-      collected.clear();
+      parameters.push_back({begin, names.size() - begin, position++});
+      begin = names.size();
     } else {
-      collected.push_back(ToCapital(c));
+      names.push_back(ToCapital(c));
     }
   }
-
-  std::u32string word;
-  auto flushWord = [&]() {
-    // An empty word is no name, even where a parameter is empty.
-    if (!word.empty()) {
-      auto found = parameters.find(word);
-      if (found != parameters.end()) {
-        AddArgument(found->second);
-        word.clear();
-        return;
-      }
-    }
-    AddText(word);
-    word.clear();
+  auto nameOf = [&](const ExpansionArea::Parameter& p) {
+    return std::u32string_view(names).substr(p.begin, p.length);
   };
-  for (char32_t c : body) {
+  std::sort(parameters.begin(), parameters.end(), [&](const auto& a, const auto& b) {
+    int order = nameOf(a).compare(nameOf(b));
+    return order != 0 ? order < 0 : a.position < b.position;
+  });
+  auto positionOf = [&](std::u32string_view word) -> std::optional<size_t> {
+    auto found = std::lower_bound(parameters.begin(), parameters.end(), word,
+                                  [&](const auto& p, std::u32string_view w) { return nameOf(p) < w; });
+    if (found == parameters.end() || nameOf(*found) != word) return std::nullopt;
+    return found->position;
+  };
+
+  // The word being read lies at the end of the body's text until it is
+  // known to be a parameter, when it is taken off again.
+  size_t wordStart = 0;
+  bool inWord = false;
+  auto flushWord = [&]() {
+    if (!inWord) return;
+    inWord = false;
+    std::u32string_view word = std::u32string_view(body.text).substr(wordStart);
+    // An empty word is no name, even where a parameter is empty.
+    if (word.empty()) return;
+    if (std::optional<size_t> position = positionOf(word)) {
+      // The word goes back off the text it was written to.
+      Piece& last = body.pieces.back();
+      last.length -= word.size();
+      if (last.length == 0) body.pieces.pop_back();
+      body.text.resize(wordStart);
+      addArgument(*position);
+    }
+  };
+  for (char32_t c : text) {
     c = ToCapital(c);
     if (IsOpeningBracket(c)) {
-      AddText(word);  // a name before a bracket is a function, never a parameter
-      word.clear();
-      AddText(std::u32string_view(&c, 1));
+      inWord = false;  // a name before a bracket is a function, never a parameter
+      addText(std::u32string_view(&c, 1));
     } else if (IsClosingBracket(c) || c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'^' ||
                c == U'\\' || c == U'%' || c == U':' || c == U';' || c == U'|') {
       flushWord();
-      AddText(std::u32string_view(&c, 1));
+      addText(std::u32string_view(&c, 1));
     } else {
-      word.push_back(c);
+      if (!inWord) {
+        inWord = true;
+        wordStart = body.text.size();
+      }
+      addText(std::u32string_view(&c, 1));
     }
   }
   flushWord();
 }
 
-class CallExpansion;
-
 struct Expansion {
   CalculatorState& state;
   Frontend& frontend;
+  ExpansionArea& area;
   size_t maxLength;
-  // Every level of the expansion writes into this one text: a level's text
-  // begins where the output ended when the level began, and a call's
-  // argument is expanded where the body wants it, so that nothing deep is
-  // copied once for every call around it.
-  std::u32string out{};
-  // The whole text being expanded and, for each of its opening brackets, the
-  // position of the closing bracket that matches it. Arguments are parts of
-  // this text, so a call's end is found by jumping over the brackets inside
-  // it instead of reading its every character once per enclosing call.
-  std::u32string_view whole{};
-  std::vector<uint32_t> match{};
-  // Where the whole text holds "=", in order: each level asks for the first
-  // "=" of its own part, which a search of that part would read again for
-  // every call around it.
-  std::vector<uint32_t> equalsSigns{};
-  // The calls being read, innermost last.
-  std::deque<CallExpansion> calls{};
-  // Each function's body, read at its first call in this formula.
-  std::unordered_map<int, FunctionBody> bodies{};
+  // Every level of the expansion writes into the area's one output: a
+  // level's text begins where the output ended when the level began, and a
+  // call's argument is expanded where the body wants it, so that nothing
+  // deep is copied once for every call around it.
+  std::u32string& out;
+  // The whole text being expanded. Arguments are parts of it, so a call's
+  // end is found by jumping over the brackets inside it (through the area's
+  // table of matching brackets) instead of reading its every character once
+  // per enclosing call.
+  std::u32string_view whole;
   bool tooLong = false;
   bool tooDeep = false;
 
-  void MatchBrackets(std::u32string_view text) {
-    whole = text;
-    match.assign(text.size(), kNoMatch);
-    std::vector<uint32_t> open;
+  Expansion(CalculatorState& s, Frontend& f, std::u32string_view text)
+      : state(s), frontend(f), area(s.Expansion), maxLength(text.size() + kMaxExpansionGrowth),
+        out(s.Expansion.out), whole(text) {
+    out.clear();
+    out.reserve(text.size());
+    area.match.assign(text.size(), kNoMatch);
+    area.equalsSigns.clear();
+    area.open.clear();
     for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == U'=') equalsSigns.push_back(static_cast<uint32_t>(i));
+      if (text[i] == U'=') area.equalsSigns.push_back(static_cast<uint32_t>(i));
       if (IsOpeningBracket(text[i])) {
-        open.push_back(static_cast<uint32_t>(i));
-      } else if (IsClosingBracket(text[i]) && !open.empty()) {
-        match[open.back()] = static_cast<uint32_t>(i);
-        open.pop_back();
+        area.open.push_back(static_cast<uint32_t>(i));
+      } else if (IsClosingBracket(text[i]) && !area.open.empty()) {
+        area.match[area.open.back()] = static_cast<uint32_t>(i);
+        area.open.pop_back();
       }
     }
+    // A word and a call for every level there can be, made once.
+    if (area.calls.size() < kMaxCallNesting + 1) {
+      area.calls.resize(kMaxCallNesting + 1);
+      area.words.resize(kMaxCallNesting + 1);
+    }
+    if (area.bodyOfSlot.empty()) area.bodyOfSlot.assign(kStoreSlots + 1, 0);
+    area.bodyCount = 0;
   }
+  ~Expansion() {
+    for (int slot : area.readSlots) area.bodyOfSlot[static_cast<size_t>(slot)] = 0;
+    area.readSlots.clear();
+  }
+
   // The index in `text` (a part of the whole text) of the bracket that closes
   // the opening bracket at index `at`, or npos when it is not closed within
   // `text`. Bracket depth only differs by a constant between the two texts,
   // so the pairs are the same.
   size_t MatchWithin(std::u32string_view text, size_t at) const {
     size_t offset = static_cast<size_t>(text.data() - whole.data());
-    uint32_t m = match[offset + at];
+    uint32_t m = area.match[offset + at];
     if (m == kNoMatch || m - offset >= text.size()) return std::u32string_view::npos;
     return m - offset;
   }
-  // The index of the first "=" in `text` (a part of the whole text), or npos.
+  // The index of the first "=" in `text` (a part of the whole text), or npos;
+  // a search of the part would read it again for every call around it.
   size_t FirstEquals(std::u32string_view text) const {
     auto offset = static_cast<uint32_t>(text.data() - whole.data());
-    auto found = std::lower_bound(equalsSigns.begin(), equalsSigns.end(), offset);
-    if (found == equalsSigns.end() || *found - offset >= text.size()) return std::u32string_view::npos;
+    auto found = std::lower_bound(area.equalsSigns.begin(), area.equalsSigns.end(), offset);
+    if (found == area.equalsSigns.end() || *found - offset >= text.size()) return std::u32string_view::npos;
     return *found - offset;
   }
-  [[gnu::noinline]] const FunctionBody& BodyOf(int slot) {
-    auto found = bodies.find(slot);
-    if (found == bodies.end()) found = bodies.emplace(slot, FunctionBody(state.UserFunctions[slot])).first;
-    return found->second;
+  // The index in the area's bodies of the function in `slot`, read at its
+  // first call in this formula.
+  [[gnu::noinline]] int BodyOf(int slot) {
+    int32_t& known = area.bodyOfSlot[static_cast<size_t>(slot)];
+    if (known == 0) {
+      if (area.bodies.size() <= area.bodyCount) area.bodies.emplace_back();
+      ReadBody(area, state.UserFunctions[slot], area.bodies[area.bodyCount]);
+      known = static_cast<int32_t>(++area.bodyCount);
+      area.readSlots.push_back(slot);
+    }
+    return known - 1;
   }
 
   void Expand(std::u32string_view text, int nesting);
@@ -258,69 +285,86 @@ struct Expansion {
       out.resize(base + std::max(before, maxLength));
     }
   }
-};
 
-// One call being expanded: its arguments, as the call's text gives them one
-// by one, are expanded into their places in the body.
-class CallExpansion {
- public:
-  CallExpansion(Expansion& expansion, const FunctionBody& body, size_t base, int nesting)
-      : expansion_(expansion), body_(body), base_(base), start_(expansion.out.size()), nesting_(nesting) {}
-
-  [[gnu::noinline]] void Argument(std::u32string_view text) {
-    std::u32string& out = expansion_.out;
-    size_t index = count_++;
-    if (body_.inOrder) {
+  // A call opens at a level: its arguments, as the call's text gives them
+  // one by one, are expanded into their places in the body.
+  void OpenCall(int nesting, int body, size_t base) {
+    ExpansionArea::Call& call = area.calls[static_cast<size_t>(nesting)];
+    call.body = body;
+    call.base = base;
+    call.start = out.size();
+    call.count = 0;
+    call.next = 0;
+    call.ranges.clear();
+  }
+  [[gnu::noinline]] void Argument(int nesting, std::u32string_view text) {
+    ExpansionArea::Call& call = area.calls[static_cast<size_t>(nesting)];
+    size_t index = call.count++;
+    size_t begin = out.size();
+    if (area.bodies[static_cast<size_t>(call.body)].inOrder) {
       // The body up to this argument's place is written first; an argument
       // that the body does not use is expanded all the same (its messages
       // count) and taken away again.
-      bool used = WriteTextUpTo(static_cast<int>(index));
-      size_t begin = out.size();
-      expansion_.Expand(text, nesting_);
+      bool used = WriteBodyUpTo(call, static_cast<int>(index));
+      begin = out.size();
+      Expand(text, nesting + 1);
       if (used) {
-        ++next_;
+        ++call.next;
       } else {
         out.resize(begin);
       }
       return;
     }
-    size_t begin = out.size();
-    expansion_.Expand(text, nesting_);
-    ranges_.emplace_back(begin, out.size());
+    Expand(text, nesting + 1);
+    call.ranges.emplace_back(begin, out.size());
   }
   // The call is closed: the rest of the body follows.
-  [[gnu::noinline]] void Finish() {
-    std::u32string& out = expansion_.out;
-    if (body_.inOrder) {
+  [[gnu::noinline]] void FinishCall(int nesting) {
+    ExpansionArea::Call& call = area.calls[static_cast<size_t>(nesting)];
+    const Body& body = area.bodies[static_cast<size_t>(call.body)];
+    if (body.inOrder) {
       // Places of arguments the call does not have stay empty.
-      WriteTextUpTo(INT32_MAX);
-      expansion_.Bound(base_, start_);
+      WriteBodyUpTo(call, INT32_MAX);
+      Bound(call.base, call.start);
       return;
     }
-    std::u32string inserted;
-    for (const FunctionBody::Piece& piece : body_.pieces) {
-      if (piece.argument == FunctionBody::kText) {
-        inserted.append(body_.text, piece.begin, piece.length);
-      } else if (static_cast<size_t>(piece.argument) < ranges_.size()) {
-        auto [begin, end] = ranges_[static_cast<size_t>(piece.argument)];
-        inserted.append(out, begin, end - begin);
+    // The body is written after the arguments and then moved to where the
+    // call began.
+    size_t inserted = out.size();
+    for (const Piece& piece : body.pieces) {
+      if (piece.argument == Piece::kText) {
+        out.append(body.text, piece.begin, piece.length);
+      } else if (static_cast<size_t>(piece.argument) < call.ranges.size()) {
+        auto [begin, end] = call.ranges[static_cast<size_t>(piece.argument)];
+        out.append(out, begin, end - begin);
       }
     }
-    out.resize(start_);
-    expansion_.Append(base_, inserted);
+    size_t length = out.size() - inserted;
+    // Appended as a whole to the level's text, as far as the bound lets it.
+    size_t size = call.start - call.base;
+    if (size + length > maxLength) {
+      if (!tooLong) ShowFormulaMessage(frontend, MessageKind::FormulaTooLong);
+      tooLong = true;
+      length = maxLength - std::min(size, maxLength);
+    }
+    std::copy(out.begin() + static_cast<ptrdiff_t>(inserted),
+              out.begin() + static_cast<ptrdiff_t>(inserted + length),
+              out.begin() + static_cast<ptrdiff_t>(call.start));
+    out.resize(call.start + length);
   }
-  // The call's text was cut short by the bound: nothing of it stays.
-  void Drop() { expansion_.out.resize(start_); }
+  // The call's text was cut short by the bound, or never closed: nothing of
+  // it stays.
+  void DropCall(int nesting) { out.resize(area.calls[static_cast<size_t>(nesting)].start); }
 
  private:
   // Writes the body's text up to the place of argument `index`, or to its
   // end; true when that place was reached.
-  bool WriteTextUpTo(int index) {
-    const auto& pieces = body_.pieces;
-    for (; next_ < pieces.size(); ++next_) {
-      const FunctionBody::Piece& piece = pieces[next_];
-      if (piece.argument == FunctionBody::kText) {
-        expansion_.out.append(body_.text, piece.begin, piece.length);
+  bool WriteBodyUpTo(ExpansionArea::Call& call, int index) {
+    const Body& body = area.bodies[static_cast<size_t>(call.body)];
+    for (; call.next < body.pieces.size(); ++call.next) {
+      const Piece& piece = body.pieces[call.next];
+      if (piece.argument == Piece::kText) {
+        out.append(body.text, piece.begin, piece.length);
       } else if (piece.argument == index) {
         return true;
       } else if (piece.argument > index) {
@@ -329,15 +373,6 @@ class CallExpansion {
     }
     return false;
   }
-
-  Expansion& expansion_;
-  const FunctionBody& body_;
-  size_t base_;   // where the text of the level holding the call begins
-  size_t start_;  // where the call's expansion begins
-  int nesting_;   // the nesting of the call's arguments
-  size_t count_ = 0;
-  size_t next_ = 0;  // the next piece of the body to write
-  std::vector<std::pair<size_t, size_t>> ranges_;
 };
 
 void Expansion::Expand(std::u32string_view text, int nesting) {
@@ -358,17 +393,19 @@ void Expansion::Expand(std::u32string_view text, int nesting) {
     start = equals + 1;
   }
 
-  std::u32string word;
+  std::u32string& word = area.words[static_cast<size_t>(nesting)];
+  word.clear();
   int depth = 0;
   int callDepth = 0;  // keeps the depth of the last call opened
-  // The call being read at this level; calls are kept outside the stack,
-  // which holds a level for every call around this one.
-  CallExpansion* call = nullptr;
+  // Whether a call is open at this level; its state is the area's call of
+  // this level, outside the stack, which holds a level for every call
+  // around this one.
+  bool call = false;
   // Inside a call every character but a blank belongs to the argument, and
   // the text after its "=" has no blanks (ExpandUserFunctions drops them):
   // an argument is the part of the text since this position, not a copy.
   size_t argumentStart = 0;
-  auto argument = [&](size_t end) { call->Argument(text.substr(argumentStart, end - argumentStart)); };
+  auto argument = [&](size_t end) { Argument(nesting, text.substr(argumentStart, end - argumentStart)); };
 
   for (size_t i = start; i < text.size(); ++i) {
     char32_t c = text[i];
@@ -417,7 +454,8 @@ void Expansion::Expand(std::u32string_view text, int nesting) {
         }
       }
       if (slot > 0) {
-        call = &calls.emplace_back(*this, BodyOf(slot), base, nesting + 1);
+        OpenCall(nesting, BodyOf(slot), base);
+        call = true;
         callDepth = depth;
         argumentStart = i + 1;
       } else {
@@ -432,12 +470,11 @@ void Expansion::Expand(std::u32string_view text, int nesting) {
         // not built again for every further call.
         if (!tooLong) {
           argument(i);
-          call->Finish();
+          FinishCall(nesting);
         } else {
-          call->Drop();
+          DropCall(nesting);
         }
-        calls.pop_back();
-        call = nullptr;
+        call = false;
       } else {
         // A stray closing bracket at the outer level is only noticed once a
         // call has been expanded before it: the depth of that call is kept.
@@ -451,9 +488,7 @@ void Expansion::Expand(std::u32string_view text, int nesting) {
   }
   if (depth != 0) ShowFormulaMessage(frontend, MessageKind::BracketsUnbalanced);
   if (call) {
-    // A call never closed leaves nothing.
-    call->Drop();
-    calls.pop_back();
+    DropCall(nesting);  // a call never closed leaves nothing
   } else {
     Append(base, word);
   }
@@ -627,11 +662,11 @@ std::u32string ExpandUserFunctions(CalculatorState& state, Frontend& frontend,
 
 void ExpandUserFunctionsInPlace(CalculatorState& state, Frontend& frontend, std::u32string& text) {
   if (ScanWithoutCalls(state, frontend, text)) return;
-  Expansion expansion{state, frontend, text.size() + kMaxExpansionGrowth};
-  expansion.MatchBrackets(text);
-  expansion.out.reserve(text.size());
-  expansion.Expand(text, 0);
-  text.swap(expansion.out);
+  {
+    Expansion expansion(state, frontend, text);
+    expansion.Expand(text, 0);
+  }
+  text.swap(state.Expansion.out);
 }
 
 }  // namespace orvel

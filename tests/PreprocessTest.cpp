@@ -95,6 +95,17 @@ TEST(Preprocess, ArgumentsLandWhereTheBodyNamesThem) {
     EXPECT_EQ(ExpandUserFunctions(calc.state, calc.frontend, formula), expanded) << ToUtf8(formula);
 }
 
+// The expansion keeps its work area from formula to formula, but never a
+// body: a function defined again is expanded with its new body.
+TEST(Preprocess, AFunctionDefinedAgainIsExpandedWithItsNewBody) {
+  Calculator calc;
+  StoreUserFunction(calc.state, calc.frontend, U"F(X)=X+1");
+  EXPECT_EQ(ExpandUserFunctions(calc.state, calc.frontend, U"F(F(2))"), U"2+1+1");
+  StoreUserFunction(calc.state, calc.frontend, U"F(A;B)=B*A");
+  EXPECT_EQ(ExpandUserFunctions(calc.state, calc.frontend, U"F(2;3)"), U"3*2");
+  EXPECT_DOUBLE_EQ(calc.Calc(U"F(F(1;2);3)"), 6);
+}
+
 TEST(Preprocess, SameFunctionHeadIsTheFirstNameBeforeABracket) {
   Calculator calc;
   calc.Submit(U"2*SQR(4)+SIN(0)");
