@@ -209,7 +209,8 @@ class HistoryStore {
     --count_;
   }
   void Clear() {
-    for (auto& line : ring_) line.clear();
+    // The slots beyond the lines in use are empty already.
+    for (int slot = 1; slot <= count_; ++slot) ring_[Physical(slot)].clear();
     first_ = 0;
     count_ = 0;
   }
