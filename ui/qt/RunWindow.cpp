@@ -18,7 +18,8 @@ namespace orvel::qt {
 
 namespace {
 
-// SIGTERM only writes a byte; the event loop reads it and does the work.
+// The end signals only write a byte; the event loop reads it and does the
+// work.
 int signalSockets[2] = {-1, -1};
 
 void NoteTermination(int) {
@@ -41,8 +42,9 @@ int RunWindow(int argc, char** argv) {
   SettingsFile settings(SettingsFile::DefaultLocation());
   MainWindow window(*state, settings);
 
-  // Ending without the dialog still keeps what the user asked to keep: the
-  // families WRITEDT1..3 tick are saved quietly, as the dialog's OK would.
+  // Ending without the dialog (a signal, the end of the session) still
+  // keeps what the user asked to keep: the families WRITEDT1..3 tick are
+  // saved quietly, as the dialog's OK would.
   auto endQuietly = [&window] {
     window.SaveQuietly();
     QApplication::exit(0);
@@ -58,7 +60,16 @@ int RunWindow(int argc, char** argv) {
     action.sa_handler = NoteTermination;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    // SIGTERM from the system or a user; SIGHUP when the terminal the
+    // window was started from closes; SIGINT for Ctrl-C typed there. A
+    // signal the window was started ignoring (nohup, a background job)
+    // stays ignored.
     sigaction(SIGTERM, &action, nullptr);
+    for (int signal : {SIGHUP, SIGINT}) {
+      struct sigaction inherited {};
+      if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN)
+        sigaction(signal, &action, nullptr);
+    }
   }
   QObject::connect(&application, &QGuiApplication::commitDataRequest, [&](QSessionManager&) { window.SaveQuietly(); });
 
