@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QWindow>
 #include <algorithm>
 
 #include "engine/Text.h"
@@ -334,8 +335,18 @@ void MainWindow::SetWindowCaption(std::u32string_view caption) {
 void MainWindow::SetWindowHeight(int twips) { resize(width(), std::max(0, TwipsToPixels(twips) - FrameHeightPixels())); }
 
 void MainWindow::SetTopmost(bool on) {
-  setWindowFlag(Qt::WindowStaysOnTopHint, on);
-  // Changing the flag hides the window; the rule also puts it top left.
+  Qt::WindowFlags flags = windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, on);
+  if (QWindow* native = windowHandle()) {
+    // The window as it stands takes the flag: changing it on the widget would
+    // make a new native window and show it again (at start-up, where the
+    // stored setting asks for it, a sixth of the time to the first picture).
+    overrideWindowFlags(flags);
+    native->setFlags(flags);
+  } else {
+    setWindowFlags(flags);
+  }
+  // The rule also puts the window top left.
   move(0, 0);
   show();
 }
