@@ -282,3 +282,22 @@ TEST_F(MainWindowTest, SaveAndExitDialogIsBuiltFromItsTable) {
   QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
   EXPECT_EQ(dialog.Ask().button, SaveAndExitAnswer::Button::Closed);
 }
+
+// The wait cursor is set only over a window on the screen (the reads before
+// the window is there would only wait for the desktop's cursor), and each
+// end undoes exactly what its start did.
+TEST_F(MainWindowTest, WaitCursorOnlyOverAWindowOnTheScreen) {
+  window_->SetWaitCursor(true);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  window_->SetWaitCursor(false);
+
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  window_->SetWaitCursor(true);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  window_->SetWaitCursor(false);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  window_->SetWaitCursor(false);  // one end too many changes nothing
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}

@@ -352,8 +352,19 @@ void MainWindow::SetTopmost(bool on) {
 }
 
 void MainWindow::SetWaitCursor(bool on) {
-  if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else QApplication::restoreOverrideCursor();
+  // The wait cursor is for a window on the screen. Before the window is
+  // there (the reads at start-up) no cursor over it can change, and the
+  // desktop's wait cursor (an animation of some megabytes) would only hold
+  // the window back. Each "on" remembers whether it set the cursor, so that
+  // its "off" undoes exactly that.
+  if (on) {
+    const bool onScreen = windowHandle() && windowHandle()->isExposed();
+    waitCursors_.push_back(onScreen);
+    if (onScreen) QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (!waitCursors_.empty()) {
+    if (waitCursors_.back()) QApplication::restoreOverrideCursor();
+    waitCursors_.pop_back();
+  }
 }
 
 void MainWindow::SetClipboardText(std::u32string_view text) { QGuiApplication::clipboard()->setText(ToQString(text)); }

@@ -89,6 +89,8 @@ class MainWindow : public QWidget, public Frontend {
   bool writingInput_ = false;
   bool ending_ = false;
   bool repaintBeforeSound_ = false;
+  // For each wait cursor asked for and not yet ended: whether it was set.
+  std::vector<bool> waitCursors_;
 };
 
 }  // namespace orvel::qt
