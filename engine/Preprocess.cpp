@@ -75,9 +75,10 @@ constexpr size_t kMaxExpansionGrowth = 1u << 16;
 
 // Each argument is expanded one call deeper. A formula of 2,048 tokens nests
 // at most 682 calls (name, bracket and closing bracket each), so only
-// runaway input meets this bound. A level of the expansion takes about 340
-// bytes of stack (measured with -fstack-usage at -O2), so the deepest
-// expansion needs some 350 KB, within the 512 KB of a small thread stack.
+// runaway input meets this bound. A level of the expansion takes about 290
+// bytes of stack (its word and its call live in the work area; measured
+// with -fstack-usage at -O2), so the deepest expansion needs some 300 KB,
+// within the 512 KB of a small thread stack.
 constexpr int kMaxCallNesting = 1024;
 
 constexpr uint32_t kNoMatch = UINT32_MAX;
