@@ -100,10 +100,13 @@ void ReadBody(ExpansionArea& area, std::u32string_view definition, Body& body) {
     }
     body.text += piece;
   };
+  // The arguments stay in order while each place names a later argument
+  // than every place before it.
+  int lastArgument = -1;
   auto addArgument = [&](size_t position) {
     int argument = static_cast<int>(position);
-    for (const Piece& piece : body.pieces)
-      if (piece.argument != Piece::kText && piece.argument >= argument) body.inOrder = false;
+    if (argument <= lastArgument) body.inOrder = false;
+    lastArgument = std::max(lastArgument, argument);
     body.pieces.push_back({0, 0, argument});
   };
 
@@ -341,17 +344,10 @@ struct Expansion {
       }
     }
     size_t length = out.size() - inserted;
-    // Appended as a whole to the level's text, as far as the bound lets it.
-    size_t size = call.start - call.base;
-    if (size + length > maxLength) {
-      if (!tooLong) ShowFormulaMessage(frontend, MessageKind::FormulaTooLong);
-      tooLong = true;
-      length = maxLength - std::min(size, maxLength);
-    }
-    std::copy(out.begin() + static_cast<ptrdiff_t>(inserted),
-              out.begin() + static_cast<ptrdiff_t>(inserted + length),
+    std::copy(out.begin() + static_cast<ptrdiff_t>(inserted), out.end(),
               out.begin() + static_cast<ptrdiff_t>(call.start));
     out.resize(call.start + length);
+    Bound(call.base, call.start);
   }
   // The call's text was cut short by the bound, or never closed: nothing of
   // it stays.
@@ -541,6 +537,16 @@ bool ScanWithoutCalls(CalculatorState& state, Frontend& frontend, std::u32string
   return true;
 }
 
+// The expansion of a text that calls user functions (ScanWithoutCalls found
+// one), replacing the text.
+void ExpandCalls(CalculatorState& state, Frontend& frontend, std::u32string& text) {
+  {
+    Expansion expansion(state, frontend, text);
+    expansion.Expand(text, 0);
+  }
+  text.swap(state.Expansion.out);
+}
+
 }  // namespace
 
 void ShowStageMessage(Frontend& frontend, std::u32string_view prefix, std::u32string_view lineBreak,
@@ -638,11 +644,12 @@ bool ApplyTextStages(CalculatorState& state, Frontend& frontend, const std::u32s
       return true;
     }
     work.assign(formula);
+    ExpandCalls(state, frontend, work);
   } else {
     work.assign(formula);
     if (ApplyStringVariables(state, frontend, work) != 0) return false;
+    ExpandUserFunctionsInPlace(state, frontend, work);
   }
-  ExpandUserFunctionsInPlace(state, frontend, work);
   work.swap(state.ExpandedText);
   stage = state.ExpandedText;
   return true;
@@ -662,12 +669,7 @@ std::u32string ExpandUserFunctions(CalculatorState& state, Frontend& frontend,
 }
 
 void ExpandUserFunctionsInPlace(CalculatorState& state, Frontend& frontend, std::u32string& text) {
-  if (ScanWithoutCalls(state, frontend, text)) return;
-  {
-    Expansion expansion(state, frontend, text);
-    expansion.Expand(text, 0);
-  }
-  text.swap(state.Expansion.out);
+  if (!ScanWithoutCalls(state, frontend, text)) ExpandCalls(state, frontend, text);
 }
 
 }  // namespace orvel

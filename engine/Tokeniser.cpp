@@ -88,8 +88,12 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
         continue;
       case U'=':
         if (!produced) {
-          state.AssignTarget = static_cast<int16_t>(
-              FindOrAddNumericVariable(state, frontend, ToCapitals(text.substr(0, i))));
+          // The name in capitals, in the evaluator's scratch text (it is
+          // not in use before the evaluation).
+          std::u32string& name = state.LookupKey;
+          name.assign(text.substr(0, i));
+          ToCapitalsInPlace(name);
+          state.AssignTarget = static_cast<int16_t>(FindOrAddNumericVariable(state, frontend, name));
         } else {
           ShowFormulaMessage(frontend, MessageKind::OddEquals);
         }
