@@ -66,8 +66,9 @@ bool ApplyTextStages(CalculatorState& state, Frontend& frontend, const std::u32s
                      std::u32string_view& stage);
 std::u32string ExpandUserFunctions(CalculatorState& state, Frontend& frontend,
                                    std::u32string_view text);
-// The same on a text that has no blanks (the output of ApplyStringVariables),
-// replaced by its expansion; a text without calls is left as it is.
+// The same in place: blanks after the first "=" are dropped (a string
+// variable's text brings its own), then the calls are expanded; a text
+// without blanks or calls is left as it is.
 void ExpandUserFunctionsInPlace(CalculatorState& state, Frontend& frontend, std::u32string& text);
 void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view text);
 

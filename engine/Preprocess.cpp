@@ -432,6 +432,10 @@ void Expansion::Expand(std::u32string_view text, int nesting) {
     if (IsOpeningBracket(c)) {
       ++depth;
       if (call) {
+        // A call opened below the outer level (after stray closing
+        // brackets) is walked bracket by bracket: every closing bracket in
+        // it falls below the outer level and is reported.
+        if (callDepth < 0) continue;
         // Nothing inside a bracket within the call's arguments matters here.
         size_t close = MatchWithin(text, i);
         if (close == std::u32string_view::npos) {
@@ -657,18 +661,22 @@ bool ApplyTextStages(CalculatorState& state, Frontend& frontend, const std::u32s
 
 std::u32string ExpandUserFunctions(CalculatorState& state, Frontend& frontend,
                                    std::u32string_view text) {
-  // Blanks are dropped everywhere but before the first "=", which is copied
-  // as it stands.
-  size_t equals = text.find(U'=');
-  size_t kept = equals == std::u32string_view::npos ? 0 : equals + 1;
-  std::u32string compact(text.substr(0, kept));
-  for (char32_t c : text.substr(kept))
-    if (c != U' ') compact.push_back(c);
-  ExpandUserFunctionsInPlace(state, frontend, compact);
-  return compact;
+  std::u32string expanded(text);
+  ExpandUserFunctionsInPlace(state, frontend, expanded);
+  return expanded;
 }
 
 void ExpandUserFunctionsInPlace(CalculatorState& state, Frontend& frontend, std::u32string& text) {
+  // Blanks are dropped everywhere but before the first "=", which is copied
+  // as it stands. The typed formula has lost its blanks already, but a
+  // string variable's text is put in with its own, and both scans below
+  // read a text without them: an argument is a piece of the text, and a
+  // blank left in front of a number would make it a name.
+  size_t equals = text.find(U'=');
+  size_t kept = equals == std::u32string::npos ? 0 : equals + 1;
+  size_t blank = text.find(U' ', kept);
+  if (blank != std::u32string::npos)
+    text.erase(std::remove(text.begin() + static_cast<std::ptrdiff_t>(blank), text.end(), U' '), text.end());
   if (!ScanWithoutCalls(state, frontend, text)) ExpandCalls(state, frontend, text);
 }
 

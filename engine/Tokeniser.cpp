@@ -59,10 +59,15 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
   int opening = 0, closing = 0;
   bool produced = false;
 
-  auto pending = [&](size_t end) { return text.substr(start, end - start); };
+  // A blank reaches this stage only from a string variable's text in front
+  // of the first "=": it is no part of the number or name beside it, so the
+  // pending token is taken without blanks at its ends (" 2" is the number 2,
+  // not a name).
+  auto pending = [&](size_t end) { return TrimView(text.substr(start, end - start)); };
   auto flushPending = [&](size_t end) {
-    if (end > start) {
-      writer.Append(marker == Marker::Time ? U"&T" : U"", pending(end));
+    std::u32string_view token = end > start ? pending(end) : std::u32string_view{};
+    if (!token.empty()) {
+      writer.Append(marker == Marker::Time ? U"&T" : U"", token);
       produced = true;
     }
   };
@@ -91,7 +96,7 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
           // The name in capitals, in the evaluator's scratch text (it is
           // not in use before the evaluation).
           std::u32string& name = state.LookupKey;
-          name.assign(text.substr(0, i));
+          name.assign(TrimView(text.substr(0, i)));
           ToCapitalsInPlace(name);
           state.AssignTarget = static_cast<int16_t>(FindOrAddNumericVariable(state, frontend, name));
         } else {
@@ -102,8 +107,10 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
         continue;
       case U'+': case U'-':
         // The sign of an exponent stays in its number: 1.5E-3.
-        if (i > start && ToCapital(text[i - 1]) == U'E' && (IsDigit(text[start]) || text[start] == U'.'))
-          continue;
+        if (i > start && ToCapital(text[i - 1]) == U'E') {
+          std::u32string_view number = pending(i);
+          if (!number.empty() && (IsDigit(number[0]) || number[0] == U'.')) continue;
+        }
         makeToken(i, 1);
         continue;
       case U'*': case U'/': case U'^': case U'\\': case U'%': case U';': case U'|':
