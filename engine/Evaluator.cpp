@@ -35,6 +35,7 @@
 #include "engine/CatalogueSearch.h"
 #include "engine/Engine.h"
 #include "engine/Messages.h"
+#include "engine/StackRoom.h"
 #include "engine/Text.h"
 
 namespace orvel {
@@ -68,13 +69,17 @@ constexpr Era kEraTable[] = {
 };
 
 // Every bracket and every exponent opens one more level, and levels call
-// each other. Measured with -fstack-usage at -O2, a level takes about 470
-// bytes of stack for a bracket (Run and RunInnerLevel with the inner level's
-// record) and 500 for an exponent (Apply as well): 512 levels need some
-// 260 KB, well within the 512 KB of a small thread stack and the 8 MB of a
-// main thread. No formula a person writes nests that deep, while 2,048
-// tokens of opening brackets would.
-constexpr int kMaxLevelNesting = 512;
+// each other. Each inner level is opened by a token it consumes (its bracket
+// or its "^"), so a formula of 2,048 tokens nests at most 2,048 levels below
+// the whole formula, as "((((...1" does; the bound follows from that and is
+// never met by a formula the tokeniser lets through. A level takes some
+// 300-500 bytes of stack (Run with its inner level's record, and Apply for
+// an exponent), so the deepest formula needs about 1 MB, an eighth of a main
+// thread's 8 MB. The room left on the stack is asked as well: on a thread
+// with a smaller stack the formula ends with the stack message while there
+// is still room for the message box and the built-ins.
+constexpr int kMaxLevelNesting = kTokenSlots + 1;
+constexpr size_t kStackReserve = 256 * 1024;
 
 
 
@@ -134,7 +139,7 @@ class Level {
 // the rest of the formula is skipped, so every open level ends with what it
 // has and the formula still gives a number.
 double Level::RunInnerLevel(LevelMode mode) {
-  if (nesting_ >= kMaxLevelNesting) {
+  if (nesting_ >= kMaxLevelNesting || StackRoomLeft() < kStackReserve) {
     Message(MessageText(MessageKind::StackOverflow));
     state_.TokenCursor = state_.TokenCount;
     return 0.0;

@@ -156,8 +156,38 @@ TEST(Evaluator, DeepNestingAndLongFormulasEnd) {
   EXPECT_DOUBLE_EQ(calc.Calc(powers), 2);
 }
 
-// Brackets and powers nested beyond the bound end with one message and a
-// number, on a thread stack of 512 KB; nesting within it is evaluated.
+// Every formula within the token limit evaluates, however deeply it nests:
+// 2,047 opening brackets, 1,023 bracket pairs, 1,024 powers and 682 brackets
+// each after a power, on a stack of 8 MB, what a main thread has.
+TEST(Evaluator, EveryNestingWithinTheTokenLimitEvaluates) {
+  orvel::testing::RunOnSmallStack(
+      [] {
+        auto owned = std::make_unique<Calculator>();
+        Calculator& calc = *owned;
+        struct Case {
+          std::u32string formula;
+          double value;
+        };
+        const Case cases[] = {
+            {std::u32string(2047, U'(') + U"5", 5},
+            {std::u32string(1023, U'(') + U"5" + std::u32string(1023, U')'), 5},
+            {std::u32string(1023, U'[') + U"1+2" + std::u32string(1022, U'>'), 3},
+            {Repeat(U"1^", 1023) + U"1", 1},
+            {Repeat(U"(1^", 682) + U"2", 1},
+            {Repeat(U"-(", 1023) + U"2", -2},
+        };
+        for (const Case& c : cases) {
+          EXPECT_DOUBLE_EQ(calc.Calc(c.formula), c.value) << c.formula.size();
+          EXPECT_LE(calc.state.TokenCount, 2048);
+          for (const std::u32string& message : calc.frontend.messages)
+            EXPECT_EQ(message.find(U"スタックあふれ"), std::u32string::npos) << c.formula.size();
+        }
+      },
+      8 * 1024 * 1024);
+}
+
+// On a thread with a small stack the deepest formulas end with one stack
+// message and a number instead of overflowing; shallower ones evaluate.
 TEST(Evaluator, DeepNestingIsBoundedOnASmallStack) {
   orvel::testing::RunOnSmallStack([] {
     const std::u32string overflow = U"?? 計算式が不正 ?? \n\n計算式が複雑すぎます（スタックあふれ）";
@@ -171,7 +201,7 @@ TEST(Evaluator, DeepNestingIsBoundedOnASmallStack) {
       EXPECT_EQ(std::count(calc.frontend.messages.begin(), calc.frontend.messages.end(), overflow), 1)
           << formula.size();
     }
-    std::u32string deep = std::u32string(500, U'(') + U"1+2" + std::u32string(500, U')');
+    std::u32string deep = std::u32string(200, U'(') + U"1+2" + std::u32string(200, U')');
     EXPECT_DOUBLE_EQ(calc.Calc(deep), 3);
     EXPECT_TRUE(calc.frontend.messages.empty());
   });
