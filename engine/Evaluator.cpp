@@ -85,8 +85,8 @@ constexpr size_t kStackReserve = 256 * 1024;
 
 class Level {
  public:
-  Level(CalculatorState& state, Frontend& frontend, LevelMode mode, size_t base, int nesting)
-      : state_(state), frontend_(frontend), mode_(mode), base_(base), nesting_(nesting) {}
+  Level(CalculatorState& state, Frontend& frontend, LevelMode mode, size_t base, int nesting, uintptr_t stackFloor)
+      : state_(state), frontend_(frontend), mode_(mode), base_(base), nesting_(nesting), stackFloor_(stackFloor) {}
 
   double Run();
 
@@ -125,6 +125,7 @@ class Level {
   LevelMode mode_;
   size_t base_;
   int nesting_;
+  uintptr_t stackFloor_;  // no level opens with its frame below this address
   int16_t depth_ = 0;
   int16_t results_ = 0;
   double lastSegment_ = 0.0;
@@ -139,12 +140,12 @@ class Level {
 // the rest of the formula is skipped, so every open level ends with what it
 // has and the formula still gives a number.
 double Level::RunInnerLevel(LevelMode mode) {
-  if (nesting_ >= kMaxLevelNesting || StackRoomLeft() < kStackReserve) {
+  if (nesting_ >= kMaxLevelNesting || FrameAddress() < stackFloor_) {
     Message(MessageText(MessageKind::StackOverflow));
     state_.TokenCursor = state_.TokenCount;
     return 0.0;
   }
-  return Level(state_, frontend_, mode, OperandBase() + static_cast<size_t>(depth_), nesting_ + 1).Run();
+  return Level(state_, frontend_, mode, OperandBase() + static_cast<size_t>(depth_), nesting_ + 1, stackFloor_).Run();
 }
 
 bool Level::Push(double v) {
@@ -466,7 +467,8 @@ double Level::Run() {
 
 double Evaluate(CalculatorState& state, Frontend& frontend, LevelMode mode) {
   if (state.EvaluationArena.size() < kArenaSize) state.EvaluationArena.assign(kArenaSize, 0.0);
-  return Level(state, frontend, mode, 0, 1).Run();
+  uintptr_t low = StackLowEnd();
+  return Level(state, frontend, mode, 0, 1, low == 0 ? 0 : low + kStackReserve).Run();
 }
 
 }  // namespace orvel

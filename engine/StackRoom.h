@@ -1,15 +1,18 @@
-// How much of the calling thread's stack lies below the caller's frame.
-// The evaluator and the expansion recurse once per level of a formula; they
-// ask before each level, so that a thread with a small stack ends a formula
-// with a message instead of overflowing.
+// Where the calling thread's stack ends. The evaluator recurses once per
+// level of a formula; it asks before each level whether the frame is still
+// above the floor it keeps (the end plus a reserve), so that a thread with a
+// small stack ends a formula with a message instead of overflowing.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 
 namespace orvel {
 
-// Bytes left between the caller's frame and the end of its thread's stack;
-// a very large number when the stack's extent cannot be told.
-size_t StackRoomLeft();
+// The lowest address of the calling thread's stack (stacks grow down here),
+// or 0 when the system does not tell.
+uintptr_t StackLowEnd();
+
+// The address of the caller's frame.
+inline uintptr_t FrameAddress() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
 
 }  // namespace orvel

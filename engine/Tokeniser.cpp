@@ -63,7 +63,10 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
   // of the first "=": it is no part of the number or name beside it, so the
   // pending token is taken without blanks at its ends (" 2" is the number 2,
   // not a name).
-  auto pending = [&](size_t end) { return TrimView(text.substr(start, end - start)); };
+  auto pending = [&](size_t end) {
+    std::u32string_view token = text.substr(start, end - start);
+    return token.empty() || (token.front() != U' ' && token.back() != U' ') ? token : TrimView(token);
+  };
   auto flushPending = [&](size_t end) {
     std::u32string_view token = end > start ? pending(end) : std::u32string_view{};
     if (!token.empty()) {

@@ -36,13 +36,15 @@ class Choices {
   const T& Pick(const T (&items)[N]) { return items[Below(N)]; }
 };
 
-// The fuzzer's bytes, one per choice; zeros once they run out.
+// The fuzzer's bytes, one per choice. Once they run out every choice is
+// the last one, which ends each repetition ("one in n" is then never true).
 class ByteChoices : public Choices {
  public:
   ByteChoices(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   unsigned Below(unsigned n) override {
     if (n <= 1) return 0;
-    unsigned value = at_ < size_ ? data_[at_++] : 0;
+    if (at_ >= size_) return n - 1;
+    unsigned value = data_[at_++];
     if (n > 256 && at_ < size_) value = value * 256 + data_[at_++];
     return value % n;
   }
