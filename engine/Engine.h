@@ -87,12 +87,6 @@ void SeedNumericVariables(CalculatorState& state);
 void ClearStringVariables(CalculatorState& state, Frontend& frontend);
 void ShowNumericVariables(CalculatorState& state, Frontend& frontend);
 void ShowStringVariables(CalculatorState& state, Frontend& frontend);
-// A row of the variable panel: the name, "=" and the value or text.
-std::u32string NumericVariableRow(const NumericVariable& variable);
-std::u32string StringVariableRow(const StringVariable& variable);
-// The variable panel's rows, newest first.
-std::vector<std::u32string> NumericVariableRows(const CalculatorState& state);
-std::vector<std::u32string> StringVariableRows(const CalculatorState& state);
 
 // User-defined functions.
 void DefineUserFunction(CalculatorState& state, Frontend& frontend, std::u32string_view text);

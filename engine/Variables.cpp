@@ -97,26 +97,4 @@ void ShowStringVariables(CalculatorState& state, Frontend& frontend) {
   });
 }
 
-std::u32string NumericVariableRow(const NumericVariable& variable) {
-  return variable.name + U"=" + GeneralNumberText(variable.value);
-}
-
-std::u32string StringVariableRow(const StringVariable& variable) {
-  return variable.name + U"=" + variable.text;
-}
-
-std::vector<std::u32string> NumericVariableRows(const CalculatorState& state) {
-  std::vector<std::u32string> rows;
-  for (int slot = state.NumericVariables.Count(); slot >= 1; --slot)
-    rows.push_back(NumericVariableRow(state.NumericVariables[slot]));
-  return rows;
-}
-
-std::vector<std::u32string> StringVariableRows(const CalculatorState& state) {
-  std::vector<std::u32string> rows;
-  for (int slot = state.StringVariables.Count(); slot >= 1; --slot)
-    rows.push_back(StringVariableRow(state.StringVariables[slot]));
-  return rows;
-}
-
 }  // namespace orvel

@@ -94,7 +94,7 @@ TEST(Evaluator, MessageTextsAndRecovery) {
   EXPECT_EQ(calc.frontend.messages.at(0), U"?? 計算式が不正 ?? \n\n和暦データ\"X12 元号がおかしい");
   calc.Calc(U"1/0");
   EXPECT_EQ(calc.frontend.messages.at(0),
-            U"?? 計算式が不正 ?? \n\n" + std::u32string(DescribeBuiltinError(BuiltinErrorKind::DivisionByZero)));
+            U"?? 計算式が不正 ?? \n\n0 で除算しました");
 }
 
 TEST(Evaluator, SegmentsFillTheArgumentList) {

@@ -20,17 +20,19 @@ TEST(Variables, WhichNamesCanBeVariables) {
   EXPECT_EQ(FindOrAddStringVariable(calc.state, calc.frontend, U"1A"), 0);
 }
 
+// What the variable panel shows: the name, "=" and the value in general
+// number text (one blank before a value that is not negative, no zero before
+// the point) or the string's text, newest first.
 TEST(Variables, PanelRowsNewestFirst) {
   Calculator calc;
   calc.Submit(U"X=5");
   calc.Submit(U"Y=X*2");
+  calc.Submit(U"Z=-0.5");
+  EXPECT_EQ(calc.frontend.RowsOf(Panel::List4),
+            (std::vector<std::u32string>{U"Z=-.5", U"Y= 10", U"X= 5", U"PI= 3.14159265358979", U"EN= 2.71828182845905"}));
   calc.Submit(U"$A=1+2");
-  calc.Submit(U"$B=x");
-  EXPECT_EQ(NumericVariableRows(calc.state), (std::vector<std::u32string>{U"Y= 10", U"X= 5", U"PI= 3.14159265358979",
-                                                                          U"EN= 2.71828182845905"}));
-  EXPECT_EQ(StringVariableRows(calc.state), (std::vector<std::u32string>{U"$B=x", U"$A=1+2"}));
-  EXPECT_EQ(NumericVariableRow({U"X", 0.5}), U"X= .5");
-  EXPECT_EQ(StringVariableRow({U"$A", U"1+2"}), U"$A=1+2");
+  calc.Submit(U"$B=x, y");
+  EXPECT_EQ(calc.frontend.RowsOf(Panel::List4), (std::vector<std::u32string>{U"$B=x, y", U"$A=1+2"}));
 }
 
 TEST(Variables, RemoveResetAndClear) {
