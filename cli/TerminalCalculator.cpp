@@ -19,7 +19,7 @@
 #include "storage/FunctionCatalogue.h"
 #include "storage/Settings.h"
 #include "storage/SoundTable.h"
-#include "storage/StartProgram.h"
+#include "storage/SettingsRecord.h"
 #include "storage/WavePlayer.h"
 
 #ifndef ORVEL_VERSION
@@ -241,17 +241,19 @@ class Session {
   Session(const Options& options, std::FILE* out, std::FILE* err)
       : options_(options), out_(out), frontend_(out, err, options.speak),
         state_(std::make_unique<CalculatorState>()) {
-    // The user's settings where no option overrides them; never written.
-    StoredSettings stored = ReadStoredSettings(SettingsFile(SettingsFile::DefaultLocation()));
-    if (!stored.problem.empty()) frontend_.ShowMessage(stored.problem);
-    state_->AngleMode = options.degrees ? (*options.degrees ? U"DEG" : U"RAD") : stored.angleMode;
-    state_->DisplayMode = options.displayMode.value_or(stored.displayMode);
-    state_->DigitCount = static_cast<int16_t>(options.digits ? *options.digits : stored.digitCount);
-    state_->ResultWidth = options.fullWidth ? (*options.fullWidth ? U'2' : U'1') : stored.resultWidth;
-    state_->VoiceMode = stored.voiceMode;
-    if (options.speak == Speak::Off) state_->VoiceMode = SettingOfVoiceMode(VoiceMode::Off);
+    // The user's settings, read as the window reads them, where no option
+    // overrides them; never written.
+    SettingsReading read = ReadSettings(SettingsFile(SettingsFile::DefaultLocation()));
+    if (!read.problem.empty()) frontend_.ShowMessage(read.problem);
+    Settings& settings = state_->Settings;
+    settings = std::move(read.settings);
+    if (options.degrees) settings.AngleMode = *options.degrees ? AngleMode::Degrees : AngleMode::Radians;
+    if (options.displayMode) settings.DisplayMode = *options.displayMode;
+    if (options.digits) settings.DigitCount = static_cast<int16_t>(*options.digits);
+    if (options.fullWidth) settings.ResultWidth = *options.fullWidth ? ResultWidth::Full : ResultWidth::Half;
+    if (options.speak == Speak::Off) settings.VoiceMode = VoiceMode::Off;
     if (options.speak != Speak::Off) {
-      state_->SoundFolder = stored.soundPath;
+      state_->SoundFolder = settings.SoundPath;
       LoadSoundTable(*state_, frontend_, FindDataFile("OSOUND.CSV"));
     }
     // Definitions and stored functions are checked against the built-in
