@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/Text.h"
 #include "storage/DataFiles.h"
+#include "storage/DataHome.h"
 #include "storage/FunctionCatalogue.h"
 #include "storage/Settings.h"
 #include "storage/SoundTable.h"
@@ -140,6 +141,7 @@ struct Options {
   std::optional<bool> fullWidth;
   bool value = false;
   std::string dataDirectory;
+  int dataHomeIndex = 0;  // where --data-home stands among the arguments; 0 when it does not
   Speak speak = Speak::Off;
   std::optional<std::string> listGroup;  // set by --list-functions; empty for all groups
 };
@@ -210,6 +212,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, Early
       const char* v = needValue("--data");
       if (!v) return false;
       options.dataDirectory = v;
+    } else if (arg == "--data-home") {
+      // Done by the program's start (PrepareArguments) before any front end.
+      options.dataHomeIndex = i;
     } else if (arg == "--speak") {
       options.speak = Speak::Play;
     } else if (arg == "--speak=list") {
@@ -517,6 +522,25 @@ int RunTerminalCalculator(int argc, char** argv, std::FILE* in, std::FILE* out, 
   std::fflush(out);
   session.LeaveStateToTheSystem();
   return saved ? 0 : 1;
+}
+
+std::optional<int> PrepareArguments(int& argc, char** argv, std::FILE* err) {
+  Options options;
+  Early early = Early::None;
+  if (!ParseOptions(argc, argv, options, err, early)) {
+    std::fputs(kUsage, err);
+    return 2;
+  }
+  if (early != Early::None || options.dataHomeIndex == 0) return std::nullopt;
+  std::string reason;
+  if (!EnterDataHome(reason)) {
+    std::fprintf(err, "orvel: %s\n", reason.c_str());
+    return 1;
+  }
+  // Taken out, so that the desktop's start with it alone is a plain start.
+  for (int i = options.dataHomeIndex; i < argc; ++i) argv[i] = argv[i + 1];
+  --argc;
+  return std::nullopt;
 }
 
 }  // namespace orvel
