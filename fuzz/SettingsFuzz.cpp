@@ -1,11 +1,14 @@
 // The settings reader and writer under arbitrary file contents, in memory:
 // reading never gives more than the used length, a written key reads back as
-// written, and writing one key leaves every other key as it was.
+// written, and writing one key leaves every other key as it was. The typed
+// record read from the contents, written back key by key as the program
+// writes it, reads back as the same record.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "storage/Settings.h"
+#include "storage/SettingsRecord.h"
 
 namespace {
 
@@ -34,5 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (after.Read(kAll[written]) != U"7") __builtin_trap();
   for (size_t i = 0; i < std::size(kAll); ++i)
     if (i != written && after.Read(kAll[i]) != values[i]) __builtin_trap();
+
+  orvel::Settings record = orvel::ReadSettings(before);
+  if (record.DigitCount < 0 || record.DigitCount > 15) __builtin_trap();
+  std::string file(bytes);
+  for (orvel::Setting setting : kAll) {
+    const orvel::SettingKey& k = orvel::KeyOf(setting);
+    file = orvel::SettingsWithKey(file, k.section, k.key, orvel::TextToWrite(record, setting));
+  }
+  orvel::Settings again = orvel::ReadSettings(orvel::SettingsFile::Snapshot::FromBytes(file));
+  again.Kept = record.Kept = {};
+  if (!(again == record)) __builtin_trap();
   return 0;
 }

@@ -25,6 +25,10 @@ enum class Setting {
   SoundPath,
 };
 
+// The keys of the save-and-exit dialog's three boxes, in the boxes' order.
+inline constexpr Setting kWriteCheckKeys[] = {Setting::WriteExpressions, Setting::WriteFunctions,
+                                              Setting::WriteVariables};
+
 struct SettingKey {
   std::u32string_view section;
   std::u32string_view key;

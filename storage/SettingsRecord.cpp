@@ -34,12 +34,9 @@ constexpr std::array<KeyboardSettingText, 3> kKeyboardSettingTexts{{
     {KeyboardMode::Min, U"MI", U"MIN"},
 }};
 
-constexpr std::array<Setting, 3> kWriteCheckKeys = {Setting::WriteExpressions, Setting::WriteFunctions,
-                                                   Setting::WriteVariables};
-
 // The index of a WRITEDT key among the three, or -1.
 int WriteCheckIndex(Setting key) {
-  for (size_t i = 0; i < kWriteCheckKeys.size(); ++i)
+  for (size_t i = 0; i < std::size(kWriteCheckKeys); ++i)
     if (kWriteCheckKeys[i] == key) return static_cast<int>(i);
   return -1;
 }
@@ -158,7 +155,7 @@ SettingsReading ReadSettings(const SettingsFile& file) {
   return {ReadSettings(snapshot), snapshot.Problem()};
 }
 
-bool WriteSetting(const SettingsFile& file, Settings& settings, Setting key, Frontend& frontend) {
+std::u32string TextToWrite(Settings& settings, Setting key) {
   std::u32string text = TextOfSetting(settings, key);
   if (std::u32string* kept = KeptTextOf(settings, key)) {
     Settings probe = settings;
@@ -166,6 +163,11 @@ bool WriteSetting(const SettingsFile& file, Settings& settings, Setting key, Fro
     if (TextOfSetting(probe, key) == text) text = *kept;
     else *kept = text;
   }
+  return text;
+}
+
+bool WriteSetting(const SettingsFile& file, Settings& settings, Setting key, Frontend& frontend) {
+  std::u32string text = TextToWrite(settings, key);
   std::u32string refusal;
   bool written = file.Write(key, text, &refusal);
   if (!refusal.empty()) frontend.ShowMessage(refusal);

@@ -37,9 +37,13 @@ void ApplySettingText(Settings& settings, Setting key, std::u32string_view text)
 // VoiceMode::OtherOn, an empty DISFORM) has no text of its own: "".
 std::u32string TextOfSetting(const Settings& settings, Setting key);
 
-// Writes the key's value; a kept text (Settings::Kept) that still means the
-// value is written as it is, so a hand-edited setting goes back unchanged
-// until a command changes it. The first refusal to write the file (it is not
+// The text a write of the key puts into the file: a kept text
+// (Settings::Kept) that still means the value goes back as it is, so a
+// hand-edited setting stays unchanged until a command changes it; otherwise
+// TextOfSetting, which is kept from then on.
+std::u32string TextToWrite(Settings& settings, Setting key);
+
+// Writes the key's value as TextToWrite gives it. The first refusal to write the file (it is not
 // a settings file of this user's) is shown once through `frontend`.
 // False when the key was not written.
 bool WriteSetting(const SettingsFile& file, Settings& settings, Setting key, Frontend& frontend);

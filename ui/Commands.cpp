@@ -64,8 +64,6 @@ constexpr Look kUserFunctionsLook{U"ユ｜ザ関数", kWhite, 0x000000C0};
 constexpr Colour kFunctionGroupBack = 0x00004000;
 constexpr int kFunctionGroups = 10;
 
-constexpr std::array<Setting, 3> kWriteCheckKeys = {Setting::WriteExpressions, Setting::WriteFunctions,
-                                                   Setting::WriteVariables};
 
 // --- Steps shared by the commands -------------------------------------------
 
