@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "storage/CodePage.h"
 #include "storage/Settings.h"
 #include "storage/SettingsRecord.h"
 
@@ -38,15 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < std::size(kAll); ++i)
     if (i != written && after.Read(kAll[i]) != values[i]) __builtin_trap();
 
+  // SPATH is never written by the program, and a text the code page cannot
+  // hold (bytes that are no CP932) cannot come back as it was: those keys
+  // are written but not compared.
   orvel::Settings record = orvel::ReadSettings(before);
   if (record.DigitCount < 0 || record.DigitCount > 15) __builtin_trap();
   std::string file(bytes);
-  for (orvel::Setting setting : kAll) {
-    const orvel::SettingKey& k = orvel::KeyOf(setting);
-    file = orvel::SettingsWithKey(file, k.section, k.key, orvel::TextToWrite(record, setting));
+  bool compared[std::size(kAll)] = {};
+  for (size_t i = 0; i < std::size(kAll); ++i) {
+    const orvel::SettingKey& k = orvel::KeyOf(kAll[i]);
+    std::u32string text = orvel::TextToWrite(record, kAll[i]);
+    compared[i] = kAll[i] != orvel::Setting::SoundPath && orvel::DecodeCp932(orvel::EncodeCp932(text)) == text;
+    file = orvel::SettingsWithKey(file, k.section, k.key, text);
   }
   orvel::Settings again = orvel::ReadSettings(orvel::SettingsFile::Snapshot::FromBytes(file));
-  again.Kept = record.Kept = {};
-  if (!(again == record)) __builtin_trap();
+  for (size_t i = 0; i < std::size(kAll); ++i)
+    if (compared[i] && orvel::TextOfSetting(again, kAll[i]) != orvel::TextOfSetting(record, kAll[i])) __builtin_trap();
   return 0;
 }
