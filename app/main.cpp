@@ -5,11 +5,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "FrontEndChoice.h"
 #include "cli/TerminalCalculator.h"
-#include "storage/DataHome.h"
 
 namespace {
 
@@ -45,11 +45,7 @@ RunWindow LoadWindow() {
 
 int main(int argc, char** argv) {
   // The desktop entry asks for the data folder before anything reads a file.
-  std::string reason;
-  if (!orvel::EnterDataHomeIfAsked(argc, argv, reason)) {
-    std::fprintf(stderr, "orvel: %s\n", reason.c_str());
-    return 1;
-  }
+  if (std::optional<int> status = orvel::PrepareArguments(argc, argv)) return *status;
   if (orvel::ChooseWindow(argc, KindOfStandardInput(), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")))
     if (RunWindow run = LoadWindow()) return run(argc, argv);
   return orvel::RunTerminalCalculator(argc, argv);

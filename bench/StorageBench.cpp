@@ -13,7 +13,7 @@
 
 #include "engine/Text.h"
 #include "storage/DataFiles.h"
-#include "storage/StartProgram.h"
+#include "storage/SettingsRecord.h"
 #include "ui/StartProgram.h"
 
 namespace {
@@ -104,9 +104,9 @@ void BM_ReadSettingsAtTheBound(benchmark::State& bench) {
   }
   SettingsFile settings("LARGE.INI");
   for (auto _ : bench) {
-    StoredSettings stored = ReadStoredSettings(settings);
-    if (stored.displayMode != DisplayMode::Exponent) bench.SkipWithError("the settings were not read");
-    benchmark::DoNotOptimize(stored.angleMode);
+    SettingsReading read = ReadSettings(settings);
+    if (read.settings.DisplayMode != DisplayMode::Exponent) bench.SkipWithError("the settings were not read");
+    benchmark::DoNotOptimize(read.settings.AngleMode);
   }
 }
 BENCHMARK(BM_ReadSettingsAtTheBound)->Unit(benchmark::kMillisecond);

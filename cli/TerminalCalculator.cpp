@@ -16,10 +16,11 @@
 #include "engine/Engine.h"
 #include "engine/Text.h"
 #include "storage/DataFiles.h"
+#include "storage/DataHome.h"
 #include "storage/FunctionCatalogue.h"
 #include "storage/Settings.h"
 #include "storage/SoundTable.h"
-#include "storage/StartProgram.h"
+#include "storage/SettingsRecord.h"
 #include "storage/WavePlayer.h"
 
 #ifndef ORVEL_VERSION
@@ -140,6 +141,7 @@ struct Options {
   std::optional<bool> fullWidth;
   bool value = false;
   std::string dataDirectory;
+  int dataHomeIndex = 0;  // where --data-home stands among the arguments; 0 when it does not
   Speak speak = Speak::Off;
   std::optional<std::string> listGroup;  // set by --list-functions; empty for all groups
 };
@@ -210,6 +212,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, Early
       const char* v = needValue("--data");
       if (!v) return false;
       options.dataDirectory = v;
+    } else if (arg == "--data-home") {
+      // Done by the program's start (PrepareArguments) before any front end.
+      options.dataHomeIndex = i;
     } else if (arg == "--speak") {
       options.speak = Speak::Play;
     } else if (arg == "--speak=list") {
@@ -241,17 +246,19 @@ class Session {
   Session(const Options& options, std::FILE* out, std::FILE* err)
       : options_(options), out_(out), frontend_(out, err, options.speak),
         state_(std::make_unique<CalculatorState>()) {
-    // The user's settings where no option overrides them; never written.
-    StoredSettings stored = ReadStoredSettings(SettingsFile(SettingsFile::DefaultLocation()));
-    if (!stored.problem.empty()) frontend_.ShowMessage(stored.problem);
-    state_->AngleMode = options.degrees ? (*options.degrees ? U"DEG" : U"RAD") : stored.angleMode;
-    state_->DisplayMode = options.displayMode.value_or(stored.displayMode);
-    state_->DigitCount = static_cast<int16_t>(options.digits ? *options.digits : stored.digitCount);
-    state_->ResultWidth = options.fullWidth ? (*options.fullWidth ? U'2' : U'1') : stored.resultWidth;
-    state_->VoiceMode = stored.voiceMode;
-    if (options.speak == Speak::Off) state_->VoiceMode = SettingOfVoiceMode(VoiceMode::Off);
+    // The user's settings, read as the window reads them, where no option
+    // overrides them; never written.
+    SettingsReading read = ReadSettings(SettingsFile(SettingsFile::DefaultLocation()));
+    if (!read.problem.empty()) frontend_.ShowMessage(read.problem);
+    Settings& settings = state_->Settings;
+    settings = std::move(read.settings);
+    if (options.degrees) settings.AngleMode = *options.degrees ? AngleMode::Degrees : AngleMode::Radians;
+    if (options.displayMode) settings.DisplayMode = *options.displayMode;
+    if (options.digits) settings.DigitCount = static_cast<int16_t>(*options.digits);
+    if (options.fullWidth) settings.ResultWidth = *options.fullWidth ? ResultWidth::Full : ResultWidth::Half;
+    if (options.speak == Speak::Off) settings.VoiceMode = VoiceMode::Off;
     if (options.speak != Speak::Off) {
-      state_->SoundFolder = stored.soundPath;
+      state_->SoundFolder = settings.SoundPath;
       LoadSoundTable(*state_, frontend_, FindDataFile("OSOUND.CSV"));
     }
     // Definitions and stored functions are checked against the built-in
@@ -515,6 +522,25 @@ int RunTerminalCalculator(int argc, char** argv, std::FILE* in, std::FILE* out, 
   std::fflush(out);
   session.LeaveStateToTheSystem();
   return saved ? 0 : 1;
+}
+
+std::optional<int> PrepareArguments(int& argc, char** argv, std::FILE* err) {
+  Options options;
+  Early early = Early::None;
+  if (!ParseOptions(argc, argv, options, err, early)) {
+    std::fputs(kUsage, err);
+    return 2;
+  }
+  if (early != Early::None || options.dataHomeIndex == 0) return std::nullopt;
+  std::string reason;
+  if (!EnterDataHome(reason)) {
+    std::fprintf(err, "orvel: %s\n", reason.c_str());
+    return 1;
+  }
+  // Taken out, so that the desktop's start with it alone is a plain start.
+  for (int i = options.dataHomeIndex; i < argc; ++i) argv[i] = argv[i + 1];
+  --argc;
+  return std::nullopt;
 }
 
 }  // namespace orvel

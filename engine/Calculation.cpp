@@ -115,11 +115,11 @@ void ShowInputText(CalculatorState& state, Frontend& frontend, std::u32string_vi
 }
 
 void LeaveTopmostForDialog(const CalculatorState& state, Frontend& frontend) {
-  if (state.WindowPosition == U"TOP") frontend.SetTopmost(false);
+  if (state.Settings.WindowPosition == WindowPosition::Top) frontend.SetTopmost(false);
 }
 
 void RestoreTopmostAfterDialog(const CalculatorState& state, Frontend& frontend) {
-  if (state.WindowPosition == U"TOP") frontend.SetTopmost(true);
+  if (state.Settings.WindowPosition == WindowPosition::Top) frontend.SetTopmost(true);
 }
 
 void AddHistoryEntry(CalculatorState& state, std::u32string_view line) {
@@ -152,8 +152,8 @@ void ShowHistory(CalculatorState& state, Frontend& frontend) {
 
 void FormatResult(CalculatorState& state, Frontend& frontend, std::u32string_view expression,
                   double value) {
-  BuildResultText(value, state.DisplayMode, state.DigitCount, state.ResultText);
-  if (state.ResultWidth == U'2') ToFullWidthInPlace(state.ResultText);
+  BuildResultText(value, state.Settings.DisplayMode, state.Settings.DigitCount, state.ResultText);
+  if (state.Settings.ResultWidth == ResultWidth::Full) ToFullWidthInPlace(state.ResultText);
   frontend.SetInputTextColour(value < 0 ? kNegativeInputTextColour : kInputTextColour);
   // The box shows formula, " ＝ " and the result: the same line the history
   // records, so that Enter on it calculates the formula again. It is built

@@ -12,6 +12,7 @@
 #include "builtins/BuiltinCall.h"
 #include "engine/ExpansionArea.h"
 #include "engine/Modes.h"
+#include "engine/Settings.h"
 #include "engine/Stores.h"
 #include "engine/WindowControls.h"
 
@@ -88,7 +89,6 @@ struct CalculatorState {
   // The values of the bracket that ended last, handed to the built-ins.
   ArgumentTable Arguments;
 
-  std::u32string AngleMode = U"RAD";
   double AngleArgumentFactor = 0.0;
   double AngleResultFactor = 0.0;
 
@@ -111,18 +111,9 @@ struct CalculatorState {
   // meanwhile, from the event loop of a modal question, does nothing.
   bool CommandRunning = false;
 
-  // Display settings.
-  orvel::DisplayMode DisplayMode = orvel::DisplayMode::Separated;
-  int16_t DigitCount = 15;
-  char32_t ResultWidth = U'1';
-
-  // Settings read at start-up and written back by the commands that change them.
-  std::u32string KeyboardMode = U"ON";     // "ON", "OFF" or "MIN"
-  std::u32string WindowPosition = U"TOP";  // "TOP" or "FRE"
-  // The voice setting as the settings file holds it ("ON1", "ON2", "OFF"),
-  // so that a hand-edited one is written back as it was read;
-  // VoiceModeOfSetting tells what it does.
-  std::u32string VoiceMode = U"ON1";
+  // The settings: read at start-up and written back by the commands that
+  // change them.
+  orvel::Settings Settings;
 
   // Data files: per family (0 expressions, 1 user functions, 2 variables) the
   // last file name and directory of a successful read or write, and the file
@@ -140,6 +131,9 @@ struct CalculatorState {
       {DataFamily(U"ORVEL.DT1"), DataFamily(U"ORVEL.DT2"), DataFamily(U"ORVEL.DT3")}};
   orvel::DataKind CurrentKind = orvel::DataKind::None;
   orvel::QuietFlag QuietFlag = orvel::QuietFlag::Off;
+  // Set once the start has read the data files. Until then the stores are
+  // empty, so an end that saves without asking must not write them.
+  bool DataFilesRead = false;
   std::u32string StartDirectory;
 
   // Voice read-out: the wave file of each entry, and the folder relative

@@ -87,6 +87,8 @@ constexpr std::array<MessageRow, static_cast<size_t>(Count)> kMessages{{
     {BackupKept, U"", U" には読み込まなかった部分があったため、元のファイルを ", U" として残しました。"},
     {SettingsTooLarge, U"設定ファイル ", U" は 1 MB を超えるため読み込まず、既定の設定を使います。"},
     {SettingsNotAFile, U"設定ファイル ", U" は通常のファイルでないため読み込まず、既定の設定を使います。"},
+    {SettingsNotSettings, U"", U" は設定ファイルの形 ([セクション] と キー=値 の行) でないため、設定を書き込みません。"},
+    {SettingsOtherOwner, U"設定ファイル ", U" はほかのユーザのファイルのため、設定を書き込みません。"},
     {DataHomeUnknown, U"データフォルダが決まりません (XDG_DATA_HOME も HOME もありません)"},
     {DataHomeUnusable, U"データフォルダ ", U" を使えません: "},
 }};

@@ -88,6 +88,8 @@ enum class MessageKind : uint8_t {
   // The settings file and the data folder.
   SettingsTooLarge,
   SettingsNotAFile,
+  SettingsNotSettings,
+  SettingsOtherOwner,
   DataHomeUnknown,
   DataHomeUnusable,
   Count

@@ -1,13 +1,11 @@
-// The modes and flags of the calculator, by name. Each enumerator keeps the
-// value the settings file and the data files have always used, so the texts
-// on disk stay as they are; an enum whose underlying type is a character
-// also holds a character that none of its names covers (a hand-edited
-// setting), which the rules treat in their own way.
+// The modes and flags of the calculator, by name. The texts that stand for
+// them in the settings file are turned into these in one place
+// (storage/SettingsRecord.h). DisplayMode keeps the character of its
+// setting, so it also holds a character that none of its names covers (a
+// hand-edited setting), which the rules treat in their own way.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace orvel {
 
@@ -59,24 +57,38 @@ enum class VoiceMode : uint8_t {
            // digit, shown black, written back as "ON1" by the voice button
 };
 
-// The conversions between the modes and the texts that hold them: one place
-// each, so every reader and writer of a setting agrees on it.
-
-// DISFORM: the first character of the setting; an empty setting gives
-// U'\0', a character that names no mode.
-DisplayMode DisplayModeOfSetting(std::u32string_view setting);
-// The one character DISFORM is written with.
-std::u32string SettingOfDisplayMode(DisplayMode mode);
 // The display mode numbered 1 to 7, as the display buttons and the terminal's
 // option count them ('1' octal .. '7' date); 0 is the character '0', which
 // shows as Separated.
 constexpr DisplayMode NumberedDisplayMode(int number) { return static_cast<DisplayMode>(U'0' + number); }
 
-// SOUND_SW: "ON1" and "ON2" exactly, any other setting that begins with "ON"
-// is OtherOn, the rest Off. Upper case only, as the setting is written.
-VoiceMode VoiceModeOfSetting(std::u32string_view setting);
-// "ON1", "ON2" or "OFF"; OtherOn has no text of its own and gives "".
-std::u32string_view SettingOfVoiceMode(VoiceMode mode);
+// The angle unit of the trigonometric functions (DEGRAD).
+enum class AngleMode : uint8_t {
+  Radians,  // "RAD", and every setting that is not "DEG"
+  Degrees,  // "DEG"
+};
+
+// How much of the main window shows (MOUSEKEY); the first two characters of
+// the setting decide.
+enum class KeyboardMode : uint8_t {
+  On,     // "ON": the on-screen keyboard shown
+  Off,    // "OF...": the keyboard hidden
+  Min,    // "MI...": the button bar and the input box alone
+  Other,  // any other setting: shown as On without its vertical layout;
+          // the keyboard button makes it On
+};
+
+// Whether the main window stays above all others (WINPOSITION).
+enum class WindowPosition : uint8_t {
+  Top,   // "TOP"
+  Free,  // "FRE", and every setting that is not "TOP"
+};
+
+// Results in half-width or full-width characters (SIZE).
+enum class ResultWidth : uint8_t {
+  Half,  // "1", and every setting that is not "2"
+  Full,  // "2"
+};
 
 // The data-file kind the read and save buttons work on in a calculation
 // mode: the expression file in normal and same-function calculation, the

@@ -231,7 +231,7 @@ std::u32string ResolveSoundFile(const CalculatorState& state, std::u32string_vie
 }
 
 void ReadOutResult(CalculatorState& state, Frontend& frontend, std::u32string_view resultText) {
-  for (int16_t entry : ReadOutEntries(VoiceModeOfSetting(state.VoiceMode), state.DisplayMode, resultText)) {
+  for (int16_t entry : ReadOutEntries(state.Settings.VoiceMode, state.Settings.DisplayMode, resultText)) {
     // An entry the table leaves empty is silence, not the player's default sound.
     std::u32string file = ResolveSoundFile(state, state.SoundTable[static_cast<size_t>(entry)]);
     if (!file.empty()) frontend.PlaySound(file);

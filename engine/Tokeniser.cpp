@@ -40,7 +40,7 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
   state.TokenCount = 0;
   state.AssignTarget = 0;
 
-  if (state.AngleMode.size() >= 3 && EqualText(std::u32string_view(state.AngleMode).substr(0, 3), std::u32string_view(U"DEG"))) {
+  if (state.Settings.AngleMode == AngleMode::Degrees) {
     // From the 15-digit pi the whole calculator uses, not the nearest double.
     state.AngleArgumentFactor = kPi / 180;
     state.AngleResultFactor = 180 / kPi;

@@ -47,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvel::CalculatorState* state = &FreshState();
   NullFrontend frontend;
   uint8_t settings = data[0];
-  state->AngleMode = (settings & 1) ? U"DEG" : U"RAD";
-  state->DisplayMode = static_cast<orvel::DisplayMode>(U'1' + (settings >> 1) % 8);
-  state->DigitCount = static_cast<int16_t>((settings >> 4) % 16);
-  state->ResultWidth = (settings & 0x80) ? U'2' : U'1';
+  state->Settings.AngleMode = (settings & 1) ? orvel::AngleMode::Degrees : orvel::AngleMode::Radians;
+  state->Settings.DisplayMode = static_cast<orvel::DisplayMode>(U'1' + (settings >> 1) % 8);
+  state->Settings.DigitCount = static_cast<int16_t>((settings >> 4) % 16);
+  state->Settings.ResultWidth = (settings & 0x80) ? orvel::ResultWidth::Full : orvel::ResultWidth::Half;
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   while (!rest.empty()) {
     size_t end = rest.find('\n');

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/ReadOut.h"
 #include "storage/CodePage.h"
+#include "storage/SettingsRecord.h"
 #include "storage/SoundTable.h"
 
 namespace {
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::u32string text = orvel::DecodeCp932(bytes.substr(0, 512));
   for (std::u32string_view mode : {U"ON1", U"ON2"}) {
-    state->VoiceMode = mode;
+    state->Settings.VoiceMode = orvel::VoiceModeOfSetting(mode);
     orvel::SoundEntries entries =
         orvel::ReadOutEntries(orvel::VoiceModeOfSetting(mode), orvel::DisplayMode::Separated, text);
     if (entries.empty() || entries.back() != 98) __builtin_trap();

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
 #include "engine/Messages.h"
@@ -26,16 +25,7 @@ std::filesystem::path DataHome() {
 
 }  // namespace
 
-bool EnterDataHomeIfAsked(int& argc, char** argv, std::string& reason) {
-  bool asked = false;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--data-home") asked = true;
-    else argv[kept++] = argv[i];
-  }
-  argv[kept] = nullptr;
-  argc = kept;
-  if (!asked) return true;
+bool EnterDataHome(std::string& reason) {
   std::filesystem::path folder = DataHome();
   if (folder.empty()) {
     reason = ToUtf8(MessageText(MessageKind::DataHomeUnknown));

@@ -6,10 +6,10 @@
 
 namespace orvel {
 
-// With "--data-home" among the program's arguments: takes it out of them and
-// makes $XDG_DATA_HOME/orvel (by default ~/.local/share/orvel) the current
-// directory, creating it when missing. False, with the reason, when the
-// folder can be neither made nor entered; true otherwise.
-bool EnterDataHomeIfAsked(int& argc, char** argv, std::string& reason);
+// Makes $XDG_DATA_HOME/orvel (by default ~/.local/share/orvel) the current
+// directory, creating it when missing: the option "--data-home", which the
+// program's start finds among its options (cli/TerminalCalculator.h). False,
+// with the reason, when the folder can be neither made nor entered.
+bool EnterDataHome(std::string& reason);
 
 }  // namespace orvel

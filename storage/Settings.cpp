@@ -1,5 +1,8 @@
 #include "storage/Settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <system_error>
@@ -140,17 +143,44 @@ std::u32string SettingsFile::Snapshot::Read(std::u32string_view section, std::u3
   return std::u32string(defaultValue.substr(0, usedLength));
 }
 
-bool SettingsFile::Write(Setting setting, std::u32string_view value) const {
+bool SettingsFile::Write(Setting setting, std::u32string_view value, std::u32string* refusal) const {
   const SettingKey& k = KeyOf(setting);
-  return Write(k.section, k.key, value);
+  return Write(k.section, k.key, value, refusal);
 }
 
-bool SettingsFile::Write(std::u32string_view section, std::u32string_view key,
-                         std::u32string_view value) const {
+std::u32string ForeignSettingsReason(const std::filesystem::path& file, std::string_view bytes, bool otherOwner) {
+  std::u32string name = FromUtf8(file.string());
+  if (otherOwner) return MessageWith(MessageKind::SettingsOtherOwner, name);
+  bool sectionFound = false, otherLines = false;
+  ForEachLine(bytes, [&](const RawLine& raw) {
+    std::u32string text = DecodeCp932(raw.content);
+    SettingsLine line = ClassifyLine(text);
+    if (line.kind == SettingsLine::Kind::Section) sectionFound = true;
+    else if (line.kind == SettingsLine::Kind::Other && !TrimBlanks(text).empty()) otherLines = true;
+    return !sectionFound;
+  });
+  if (!sectionFound && otherLines) return MessageWith(MessageKind::SettingsNotSettings, name);
+  return {};
+}
+
+bool SettingsFile::Write(std::u32string_view section, std::u32string_view key, std::u32string_view value,
+                         std::u32string* refusal) const {
   // An existing file that cannot be read is left alone rather than replaced
   // by a file holding only this key.
   FileContents old = ReadWholeFile(file_, kSettingsFileLimit);
   if (old.status != FileReadStatus::Read && old.status != FileReadStatus::Missing) return false;
+  if (old.status == FileReadStatus::Read) {
+    struct stat info {};
+    bool otherOwner = ::stat(file_.c_str(), &info) == 0 && info.st_uid != ::geteuid();
+    std::u32string reason = ForeignSettingsReason(file_, old.bytes, otherOwner);
+    if (!reason.empty()) {
+      if (refusal && !refusalTold_) {
+        *refusal = std::move(reason);
+        refusalTold_ = true;
+      }
+      return false;
+    }
+  }
   std::error_code error;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), error);
   return ReplaceFileContents(file_, SettingsWithKey(old.bytes, section, key, value), error);

@@ -25,6 +25,10 @@ enum class Setting {
   SoundPath,
 };
 
+// The keys of the save-and-exit dialog's three boxes, in the boxes' order.
+inline constexpr Setting kWriteCheckKeys[] = {Setting::WriteExpressions, Setting::WriteFunctions,
+                                              Setting::WriteVariables};
+
 struct SettingKey {
   std::u32string_view section;
   std::u32string_view key;
@@ -86,14 +90,27 @@ class SettingsFile {
   // once the new one is complete; a file that cannot be read (or is too
   // large, or not a plain file) is left alone. Returns false when it could
   // not be written.
-  bool Write(Setting setting, std::u32string_view value) const;
-  bool Write(std::u32string_view section, std::u32string_view key, std::u32string_view value) const;
+  //
+  // The name may stand for any file (ORVEL_INI): one that is not a settings
+  // file of this user's is never written, neither one owned by another user
+  // nor one without a section line that holds other lines than "key=value"
+  // (a password table, a script). The first such refusal of this object puts
+  // its reason into `refusal`, so that the user is told once; later ones
+  // leave it empty.
+  bool Write(Setting setting, std::u32string_view value, std::u32string* refusal = nullptr) const;
+  bool Write(std::u32string_view section, std::u32string_view key, std::u32string_view value,
+             std::u32string* refusal = nullptr) const;
 
   const std::filesystem::path& Path() const { return file_; }
 
  private:
   std::filesystem::path file_;
+  mutable bool refusalTold_ = false;
 };
+
+// Why a file with these contents and this owner is not one the program may
+// write its settings into, or empty when it may: the rule of Write.
+std::u32string ForeignSettingsReason(const std::filesystem::path& file, std::string_view bytes, bool otherOwner);
 
 // The file's contents with one key set to `value`, as a write leaves them.
 std::string SettingsWithKey(std::string_view bytes, std::u32string_view section, std::u32string_view key,

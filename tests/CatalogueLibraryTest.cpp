@@ -65,7 +65,7 @@ TEST(CatalogueLibrary, EveryEntryIsFoundFromAFormulaAndPanelled) {
 
 TEST(CatalogueLibrary, ElementaryFunctionsThroughFormulas) {
   Shipped shipped;
-  shipped.state.AngleMode = U"DEG";
+  shipped.state.Settings.AngleMode = AngleMode::Degrees;
   RunCalculation(shipped.state, shipped.frontend, U"SIN(30)*2");
   EXPECT_EQ(shipped.state.ResultText, U"1.");
   RunCalculation(shipped.state, shipped.frontend, U"log(1000)");

@@ -212,7 +212,7 @@ TEST_F(DataFilesTest, TheDialogGetsTheLastFileAndTheWindowLeavesTopmost) {
   EXPECT_EQ(state_->UserFunctions.Count(), 1);
 
   DataFileOperation(*state_, frontend_, DataVerb::Write, DataKind::Functions);  // cancelled
-  state_->WindowPosition = U"FRE";
+  state_->Settings.WindowPosition = WindowPosition::Free;
   DataFileOperation(*state_, frontend_, DataVerb::Read, DataKind::SameFunctionExpressions);  // cancelled
   ASSERT_EQ(frontend_.fileDialogs.size(), 3u);
   EXPECT_EQ(frontend_.fileDialogs[0].proposedName, U"ORVEL.DT2");
@@ -335,7 +335,7 @@ TEST_F(DataFilesTest, SaveAndExitWritesTheTickedFilesWhereTheyCameFrom) {
   Put("ORVEL.DT2", "old\r\n");
   Choosing(DataVerb::Read, DataKind::Expressions, Full("elsewhere/h.DT1"));
   state_->History.Append(U"added");
-  state_->VoiceMode = U"OFF";
+  state_->Settings.VoiceMode = VoiceMode::Off;
   SaveAndExitOk(*state_, frontend_, settings, {true, false, true});
 
   EXPECT_EQ(Contents("elsewhere/h.DT1"), "old\r\nadded\r\n");  // no question, though it exists
@@ -370,7 +370,7 @@ TEST_F(DataFilesTest, ExitFlow) {
   EXPECT_TRUE(fs::exists("ORVEL.DT1"));
   EXPECT_FALSE(fs::exists("ORVEL.DT2"));
   EXPECT_EQ(frontend_.topmost, (std::vector<bool>{false, true, false, true, false, true}));
-  state_->WindowPosition = U"FRE";
+  state_->Settings.WindowPosition = WindowPosition::Free;
   frontend_.saveAnswers = {{Button::Ok, {false, false, false}}};
   EXPECT_TRUE(ExitMainWindow(*state_, frontend_, settings));
   EXPECT_EQ(frontend_.topmost.size(), 6u);

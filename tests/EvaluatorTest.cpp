@@ -107,7 +107,7 @@ TEST(Evaluator, SegmentsFillTheArgumentList) {
 
 TEST(Evaluator, FunctionsTakeTheNextOperandOfTheirLevel) {
   Calculator calc;
-  calc.state.AngleMode = U"DEG";
+  calc.state.Settings.AngleMode = AngleMode::Degrees;
   EXPECT_DOUBLE_EQ(calc.Calc(U"SIN(30)*2"), 1);
   EXPECT_DOUBLE_EQ(calc.Calc(U"SIN-30"), -0.5);
   EXPECT_DOUBLE_EQ(calc.Calc(U"SIN"), 0);

@@ -102,7 +102,7 @@ TEST(Golden, ThroughDispatchInput) {
     auto state = std::make_unique<CalculatorState>();
     RecordingFrontend frontend;
     LoadFunctionCatalogue(state->Catalogue, frontend, kSourceRoot / "data" / "ORVEL.CSV");
-    state->VoiceMode = U"OFF";
+    state->Settings.VoiceMode = VoiceMode::Off;
     for (const std::string& definition : golden.definitions) {
       state->CalcMode = CalcMode::Definition;
       DispatchInput(*state, frontend, FromUtf8(definition));

@@ -9,13 +9,13 @@ namespace {
 using testing::RecordingFrontend;
 
 TEST(VersionButton, TheMainWindowLeavesTopmostOnlyWhileTheBoxIsOpen) {
-  for (std::u32string_view position : {U"TOP", U"NORMAL"}) {
+  for (WindowPosition position : {WindowPosition::Top, WindowPosition::Free}) {
     CalculatorState state;
     RecordingFrontend frontend;
-    state.WindowPosition = position;
+    state.Settings.WindowPosition = position;
     size_t topmostCallsWhileOpen = 99;
     PressVersionButton(state, frontend, [&] { topmostCallsWhileOpen = frontend.topmost.size(); });
-    if (position == U"TOP") {
+    if (position == WindowPosition::Top) {
       EXPECT_EQ(topmostCallsWhileOpen, 1u);
       EXPECT_EQ(frontend.topmost, (std::vector<bool>{false, true}));  // topmost again afterwards
     } else {

@@ -42,13 +42,13 @@ TEST(Layout, DesignGeometryIsTheTableInPixels) {
 }
 
 TEST(Layout, AtTheDesignSizeNothingMoves) {
-  for (std::u32string_view mode : {U"ON", U"XX"})
+  for (KeyboardMode mode : {KeyboardMode::On, KeyboardMode::Other})
     EXPECT_EQ(Resize(kDesign, mode, 9060, 5715, 15), Settled());
-  EXPECT_EQ(Resize(kDesign, U"OFF", 9060, 4190, 15), Settled());
+  EXPECT_EQ(Resize(kDesign, KeyboardMode::Off, 9060, 4190, 15), Settled());
 }
 
 TEST(Layout, ExtraHeightGoesHalfToEachBand) {
-  auto r = Resize(kDesign, U"ON", 9060, 7215, 15);  // b = 50
+  auto r = Resize(kDesign, KeyboardMode::On, 9060, 7215, 15);  // b = 50
   for (Control list : {Control::List2, Control::List3, Control::List4})
     EXPECT_EQ(RectOf(r, list).height, Design(list).height + 50);
   EXPECT_EQ(RectOf(r, Control::Frm2).top, Design(Control::Frm2).top + 100);
@@ -65,18 +65,18 @@ TEST(Layout, ExtraHeightGoesHalfToEachBand) {
 
 TEST(Layout, OffsetsRoundHalvesToEven) {
   struct Case {
-    const char32_t* mode;
+    KeyboardMode mode;
     int height;
     int b;
   };
   const Case cases[] = {
-      {U"ON", 5760, 2},   // 1.5
-      {U"ON", 5790, 2},   // 2.5
-      {U"ON", 5820, 4},   // 3.5
-      {U"OFF", 4235, 2},  // "OF" measures from 4190
-      {U"MIN", 1710, 0},  // not above half of 4190
-      {U"MIN", 4250, 2},
-      {U"XY", 9000, 0},   // no vertical adjustment
+      {KeyboardMode::On, 5760, 2},     // 1.5
+      {KeyboardMode::On, 5790, 2},     // 2.5
+      {KeyboardMode::On, 5820, 4},     // 3.5
+      {KeyboardMode::Off, 4235, 2},    // Off measures from 4190
+      {KeyboardMode::Min, 1710, 0},    // not above half of 4190
+      {KeyboardMode::Min, 4250, 2},
+      {KeyboardMode::Other, 9000, 0},  // no vertical adjustment
   };
   for (const Case& c : cases)
     EXPECT_EQ(RectOf(Resize(kDesign, c.mode, 9060, c.height, 15), Control::List2).height,
@@ -85,7 +85,7 @@ TEST(Layout, OffsetsRoundHalvesToEven) {
 }
 
 TEST(Layout, HeightsBelowZeroAreHeldAtZero) {
-  auto r = Resize(kDesign, U"ON", 9060, 3000, 15);  // b = -90.5 -> -90
+  auto r = Resize(kDesign, KeyboardMode::On, 9060, 3000, 15);  // b = -90.5 -> -90
   EXPECT_EQ(RectOf(r, Control::List2).height, 0);
   EXPECT_EQ(RectOf(r, Control::List3).height, 0);
   EXPECT_EQ(RectOf(r, Control::List4).height, 0);
@@ -93,7 +93,7 @@ TEST(Layout, HeightsBelowZeroAreHeldAtZero) {
 }
 
 TEST(Layout, ExtraWidthWidensAndMoves) {
-  auto r = Resize(kDesign, U"ON", 9660, 5715, 15);  // E = 40, F = 20
+  auto r = Resize(kDesign, KeyboardMode::On, 9660, 5715, 15);  // E = 40, F = 20
   for (Control c : {Control::Txt1, Control::Shape1, Control::List2})
     EXPECT_EQ(RectOf(r, c).width, Design(c).width + 40);
   for (Control c : {Control::Cmd1_0, Control::Cmd1_7, Control::Cmd2_1, Control::Cmd2_2, Control::Lbl5, Control::Lbl6,
@@ -108,9 +108,9 @@ TEST(Layout, ExtraWidthWidensAndMoves) {
     EXPECT_EQ(RectOf(r, c), Design(c));
 
   // Not above 2718: the design widths.
-  EXPECT_EQ(Resize(kDesign, U"ON", 2700, 5715, 15), Settled());
+  EXPECT_EQ(Resize(kDesign, KeyboardMode::On, 2700, 5715, 15), Settled());
   // An odd E shares half pixels, rounded to the even pixel: 319.5 -> 320, 356.5 -> 356.
-  auto odd = Resize(kDesign, U"ON", 9075, 5715, 15);
+  auto odd = Resize(kDesign, KeyboardMode::On, 9075, 5715, 15);
   EXPECT_EQ(RectOf(odd, Control::List3).width, 320);
   EXPECT_EQ(RectOf(odd, Control::List4).left, 356);
 }

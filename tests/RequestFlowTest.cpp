@@ -7,7 +7,7 @@ using orvel::testing::Calculator;
 
 TEST(RequestFlow, TheRoadOfOneCalculation) {
   Calculator calc;
-  calc.state.AngleMode = U"DEG";
+  calc.state.Settings.AngleMode = AngleMode::Degrees;
   EXPECT_EQ(calc.Submit(U"SIN(30)*2"), InputOutcome::Calculated);
   EXPECT_EQ(calc.state.LastResult, 1.0);
   EXPECT_EQ(calc.state.ResultText, U"1.");
@@ -73,7 +73,7 @@ TEST(RequestFlow, AFullHistoryDropsItsOldestLine) {
 
 TEST(RequestFlow, SameFunctionMode) {
   Calculator calc;
-  calc.state.AngleMode = U"DEG";
+  calc.state.Settings.AngleMode = AngleMode::Degrees;
   calc.Submit(U"SIN(30)");
   calc.state.CalcMode = CalcMode::SameFunction;
   calc.Submit(U"90");
@@ -111,19 +111,16 @@ TEST(RequestFlow, DefinitionMode) {
 
 TEST(RequestFlow, NegativeResultsAreRedAndFullWidthWhenAsked) {
   Calculator calc;
-  calc.state.ResultWidth = U'2';
-  calc.state.DisplayMode = DisplayMode::Decimal;
+  calc.state.Settings.ResultWidth = ResultWidth::Full;
+  calc.state.Settings.DisplayMode = DisplayMode::Decimal;
   calc.Submit(U"-12.5");
   EXPECT_EQ(calc.frontend.inputColour, kNegativeInputTextColour);
   EXPECT_EQ(calc.state.ResultText, U"－１２．５");
   calc.Submit(U"0");  // zero is not negative
   EXPECT_EQ(calc.frontend.inputColour, kInputTextColour);
-  // Only "2" means full width.
-  for (char32_t width : {U'1', U'0', U'3', U' '}) {
-    calc.state.ResultWidth = width;
-    calc.Submit(U"-12.5");
-    EXPECT_EQ(calc.state.ResultText, U"-12.5") << static_cast<int>(width);
-  }
+  calc.state.Settings.ResultWidth = ResultWidth::Half;
+  calc.Submit(U"-12.5");
+  EXPECT_EQ(calc.state.ResultText, U"-12.5");
 }
 
 // Every input, whatever it turns out to be, gives the focus back to the box.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -232,4 +233,56 @@ TEST_F(SettingsTest, EveryKeyOfTheTableWithItsDefaultAndLength) {
   for (auto [setting, value] : expected) EXPECT_EQ(snapshot.Read(setting), value) << ToUtf8(KeyOf(setting).key);
   ASSERT_TRUE(settings.Write(Setting::VoiceMode, U"ON2"));
   EXPECT_EQ(settings.Read(U"SOUND", U"SOUND_SW", U"", 9), U"ON2");
+}
+
+// ORVEL_INI may name any file; as root the program may write into any of
+// them. Only a file that can be a settings file of this user's is written.
+TEST_F(SettingsTest, AFileThatIsNotTheUsersSettingsFileIsNeverWritten) {
+  struct Case {
+    std::string bytes;
+    bool written;
+  };
+  const Case cases[] = {
+      {"root:x:0:0:root:/root:/bin/bash\nnobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n", false},
+      {"#!/bin/sh\nPATH=/usr/bin\nexec orvel\n", false},
+      {"; only a note\r\n", false},
+      {"", true},
+      {"\r\n\r\n", true},
+      {"KETA=3\r\nSIZE=2\r\n", true},                 // keys without a section
+      {"; a note\r\n[PARAMATER]\r\nKETA=3\r\n", true},  // a note before the first section
+      {"[OTHER]\r\nsome text\r\n", true},
+  };
+  for (const Case& c : cases) {
+    Put(c.bytes);
+    SettingsFile settings(File());
+    std::u32string refusal;
+    EXPECT_EQ(settings.Write(Setting::DigitCount, U" 7", &refusal), c.written) << c.bytes;
+    if (c.written) {
+      EXPECT_EQ(refusal, U"") << c.bytes;
+      EXPECT_EQ(settings.Read(Setting::DigitCount), U"7") << c.bytes;
+      continue;
+    }
+    EXPECT_EQ(Contents(), c.bytes);
+    EXPECT_EQ(refusal, FromUtf8(File().string()) +
+                           U" は設定ファイルの形 ([セクション] と キー=値 の行) でないため、設定を書き込みません。");
+    // Told once: the next refusal of the same file says nothing.
+    std::u32string again;
+    EXPECT_FALSE(settings.Write(Setting::VoiceMode, U"OFF", &again));
+    EXPECT_EQ(again, U"");
+    EXPECT_EQ(Contents(), c.bytes);
+  }
+}
+
+TEST_F(SettingsTest, AnotherUsersFileIsNeverWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const std::string bytes = "[PARAMATER]\r\nKETA= 3\r\n";
+  Put(bytes);
+  ASSERT_EQ(::chown(File().c_str(), 65534, 65534), 0);
+  SettingsFile settings(File());
+  std::u32string refusal;
+  EXPECT_FALSE(settings.Write(Setting::DigitCount, U" 7", &refusal));
+  EXPECT_EQ(Contents(), bytes);
+  EXPECT_EQ(refusal, U"設定ファイル " + FromUtf8(File().string()) + U" はほかのユーザのファイルのため、設定を書き込みません。");
+  // It is still read.
+  EXPECT_EQ(settings.Read(Setting::DigitCount), U"3");
 }

@@ -72,13 +72,13 @@ class StartProgramTest : public TempFolderTest {
 TEST_F(StartProgramTest, WithoutSettingsFileTheDefaults) {
   state_->CalcMode = CalcMode::Definition;
   Start();
-  EXPECT_EQ(state_->DisplayMode, DisplayMode::Separated);
-  EXPECT_EQ(state_->AngleMode, U"RAD");
-  EXPECT_EQ(state_->KeyboardMode, U"ON");
-  EXPECT_EQ(state_->DigitCount, 15);
-  EXPECT_EQ(state_->ResultWidth, U'1');
-  EXPECT_EQ(state_->WindowPosition, U"TOP");
-  EXPECT_EQ(state_->VoiceMode, U"ON1");
+  EXPECT_EQ(state_->Settings.DisplayMode, DisplayMode::Separated);
+  EXPECT_EQ(state_->Settings.AngleMode, AngleMode::Radians);
+  EXPECT_EQ(state_->Settings.KeyboardMode, KeyboardMode::On);
+  EXPECT_EQ(state_->Settings.DigitCount, 15);
+  EXPECT_EQ(state_->Settings.ResultWidth, ResultWidth::Half);
+  EXPECT_EQ(state_->Settings.WindowPosition, WindowPosition::Top);
+  EXPECT_EQ(state_->Settings.VoiceMode, VoiceMode::Words);
   EXPECT_EQ(state_->CalcMode, CalcMode::Normal);
   EXPECT_EQ(state_->QuietFlag, QuietFlag::Off);
   EXPECT_EQ(state_->StartDirectory, FromUtf8(folder_.string()));
@@ -122,13 +122,13 @@ TEST_F(StartProgramTest, SettingsReadIntoTheState) {
       "SOUND_SW=OFF\r\n"
       "SPATH=/usr/share/sounds\r\n");
   Start();
-  EXPECT_EQ(state_->DisplayMode, DisplayMode::Date);
-  EXPECT_EQ(state_->AngleMode, U"DEG");
-  EXPECT_EQ(state_->KeyboardMode, U"MIN");
-  EXPECT_EQ(state_->DigitCount, 4);
-  EXPECT_EQ(state_->ResultWidth, U'2');
-  EXPECT_EQ(state_->WindowPosition, U"FRE");
-  EXPECT_EQ(state_->VoiceMode, U"OFF");
+  EXPECT_EQ(state_->Settings.DisplayMode, DisplayMode::Date);
+  EXPECT_EQ(state_->Settings.AngleMode, AngleMode::Degrees);
+  EXPECT_EQ(state_->Settings.KeyboardMode, KeyboardMode::Min);
+  EXPECT_EQ(state_->Settings.DigitCount, 4);
+  EXPECT_EQ(state_->Settings.ResultWidth, ResultWidth::Full);
+  EXPECT_EQ(state_->Settings.WindowPosition, WindowPosition::Free);
+  EXPECT_EQ(state_->Settings.VoiceMode, VoiceMode::Off);
   EXPECT_EQ(state_->SoundFolder, U"/usr/share/sounds");
   EXPECT_EQ(frontend_.LookOf(Control::Lbl6).caption, U"． 4桁");
   EXPECT_EQ(frontend_.LookOf(Control::Cmd1_0).caption, U"全(&[&ﾟ)");
@@ -149,7 +149,7 @@ TEST_F(StartProgramTest, DigitCountIsBroughtIntoRange) {
   for (const Case& c : cases) {
     Put("ORVEL.INI", "[PARAMATER]\r\nKETA=" + c.value + "\r\n");
     Start();
-    EXPECT_EQ(state_->DigitCount, c.expected) << c.value;
+    EXPECT_EQ(state_->Settings.DigitCount, c.expected) << c.value;
   }
 }
 

@@ -233,3 +233,32 @@ TEST(TerminalCalculator, TwoRunsOnOneFolderNeitherMixNorLoseTheirFiles) {
     for (const char* name : {"ORVEL.DT1", "ORVEL.DT2", "ORVEL.DT3"}) std::filesystem::remove(folder / name);
   }
 }
+
+// --data-home is an option only where the parser reads options, and no
+// folder is made for a command line that the parser refuses.
+TEST(TerminalCalculator, DataHomeIsTakenOnlyAsAnOption) {
+  TempFolder folder;
+  const std::string xdg = "XDG_DATA_HOME='" + (folder / "xdg") + "' ";
+  const std::filesystem::path home = folder.path / "xdg" / "orvel";
+  const std::string noSettings = "/nonexistent/ORVEL.INI";
+
+  // The value of -e is a formula, and that of --data a folder's name.
+  ProgramRun formula = Orvel("-e --data-home", "", noSettings, false, xdg);
+  EXPECT_EQ(formula.status, 0) << formula.err;
+  EXPECT_EQ(formula.out, "0.\n");
+  EXPECT_FALSE(std::filesystem::exists(home));
+  Orvel("--data --data-home -e 1", "", noSettings, false, xdg);
+  EXPECT_FALSE(std::filesystem::exists(home));
+
+  for (const char* bad : {"--data-home --bogus", "--data-home -e", "--digits 99 --data-home"}) {
+    ProgramRun run = Orvel(bad, "", noSettings, false, xdg);
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_FALSE(std::filesystem::exists(home)) << bad;
+  }
+
+  // Where the parser reads an option, it is the option, wherever it stands.
+  ProgramRun option = Orvel("-e 1 --data-home --data . -e 'X=7'", "", noSettings, false, xdg);
+  EXPECT_EQ(option.status, 0) << option.err;
+  EXPECT_EQ(option.out, "1.\n7.\n");
+  EXPECT_TRUE(std::filesystem::exists(home / "ORVEL.DT3"));
+}

@@ -60,11 +60,11 @@ TEST(Tokeniser, BracketMessages) {
 
 TEST(Tokeniser, AngleFactorsFromTheFifteenDigitPi) {
   Calculator calc;
-  calc.state.AngleMode = U"DEG";
+  calc.state.Settings.AngleMode = AngleMode::Degrees;
   Tokenise(calc.state, calc.frontend, U"1");
   EXPECT_EQ(calc.state.AngleArgumentFactor, 0.017453292519943278);
   EXPECT_EQ(calc.state.AngleResultFactor, 57.29577951308238);
-  calc.state.AngleMode = U"RAD";
+  calc.state.Settings.AngleMode = AngleMode::Radians;
   Tokenise(calc.state, calc.frontend, U"1");
   EXPECT_EQ(calc.state.AngleArgumentFactor, 1.0);
   EXPECT_EQ(calc.state.AngleResultFactor, 1.0);

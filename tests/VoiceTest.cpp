@@ -19,6 +19,7 @@
 #include "engine/ReadOut.h"
 #include "storage/CodePage.h"
 #include "storage/Settings.h"
+#include "storage/SettingsRecord.h"
 #include "storage/SoundTable.h"
 #include "ui/Commands.h"
 #include "storage/WavePlayer.h"
@@ -292,7 +293,7 @@ TEST(VoiceReadOut, PlaysTheFileOfEachEntryAndPassesOverEmptyOnes) {
   ReadOutResult(state, frontend, U"-12.5");
   EXPECT_EQ(frontend.played, Files({11, 2, 61, 98}));
 
-  state.VoiceMode = U"OFF";
+  state.Settings.VoiceMode = VoiceMode::Off;
   frontend.played.clear();
   ReadOutResult(state, frontend, U"-12.5");
   EXPECT_TRUE(frontend.played.empty());
@@ -312,7 +313,7 @@ TEST(VoiceReadOut, EveryInputIsFollowedByAReadOutEvenADefinition) {
 
   calculator.frontend.played.clear();
   calculator.state.CalcMode = CalcMode::Normal;
-  calculator.state.DisplayMode = DisplayMode::Hexadecimal;
+  calculator.state.Settings.DisplayMode = DisplayMode::Hexadecimal;
   calculator.Submit(U"255");
   EXPECT_TRUE(calculator.frontend.played.empty());
 }
@@ -334,7 +335,7 @@ TEST(VoiceMode, TheIndicatorColourFollowsTheSetting) {
   };
   for (const auto& [mode, colour] : cases) {
     CalculatorState state;
-    state.VoiceMode = mode;
+    state.Settings.VoiceMode = VoiceModeOfSetting(mode);
     IndicatorFrontend frontend;
     ShowVoiceIndicator(state, frontend);
     EXPECT_EQ(frontend.colours, std::vector<uint32_t>{colour}) << ToUtf8(mode);
@@ -346,7 +347,7 @@ TEST(VoiceMode, TheButtonCyclesTheSettingAndWritesItAtOnce) {
   ASSERT_FALSE(folder.path().empty());
   SettingsFile settings(folder.path() / "ORVEL.INI");
   CalculatorState state;
-  state.VoiceMode = U"XYZ";
+  state.Settings.VoiceMode = VoiceModeOfSetting(U"XYZ");
   IndicatorFrontend frontend;
   const std::pair<std::u32string_view, uint32_t> steps[] = {
       {U"ON1", 0x00C0FFFF}, {U"ON2", 0x00C0FFC0}, {U"OFF", 0}, {U"ON1", 0x00C0FFFF}};
@@ -354,7 +355,7 @@ TEST(VoiceMode, TheButtonCyclesTheSettingAndWritesItAtOnce) {
     frontend.colours.clear();
     int focused = frontend.inputFocused;
     CycleVoiceMode(state, frontend, settings);
-    EXPECT_EQ(state.VoiceMode, mode);
+    EXPECT_EQ(state.Settings.VoiceMode, VoiceModeOfSetting(mode));
     EXPECT_EQ(frontend.colours, std::vector<uint32_t>{colour});
     EXPECT_EQ(settings.Read(U"SOUND", U"SOUND_SW", U"none", 3), mode);
     EXPECT_EQ(frontend.inputFocused, focused + 1);

@@ -83,7 +83,7 @@ TEST_F(WindowCommandsTest, DisplayButtons) {
   };
   for (const Case& c : cases) {
     PressDisplayButton(state(), fe(), settings_, c.index, U"1200/3 ＝ 99");
-    EXPECT_EQ(state().DisplayMode, static_cast<DisplayMode>(c.mode));
+    EXPECT_EQ(state().Settings.DisplayMode, static_cast<DisplayMode>(c.mode));
     EXPECT_EQ(fe().LookOf(Control::Lbl5).caption, c.label);
     EXPECT_EQ(fe().LookOf(Control::Lbl5).foreground, c.colour);
     EXPECT_EQ(fe().input, c.box);
@@ -91,7 +91,7 @@ TEST_F(WindowCommandsTest, DisplayButtons) {
     EXPECT_EQ(Setting(U"SIZE"), U"1");
   }
   PressDisplayButton(state(), fe(), settings_, 0, U"2*6");
-  EXPECT_EQ(state().ResultWidth, U'2');
+  EXPECT_EQ(state().Settings.ResultWidth, ResultWidth::Full);
   EXPECT_EQ(fe().LookOf(Control::Cmd1_0).caption, U"全(&[&ﾟ)");
   EXPECT_EQ(Setting(U"SIZE"), U"2");
   EXPECT_EQ(Setting(U"DISFORM"), U"7");
@@ -106,11 +106,11 @@ TEST_F(WindowCommandsTest, DisplayButtons) {
 }
 
 TEST_F(WindowCommandsTest, DisplayModeLabelForOddSettings) {
-  state().DisplayMode = static_cast<DisplayMode>(U'0');
+  state().Settings.DisplayMode = static_cast<DisplayMode>(U'0');
   ShowDisplayModeLabel(state(), fe());
   EXPECT_EQ(fe().LookOf(Control::Lbl5).caption, U"10進(,)");
   fe().looks = {};
-  state().DisplayMode = static_cast<DisplayMode>(U'9');
+  state().Settings.DisplayMode = static_cast<DisplayMode>(U'9');
   ShowDisplayModeLabel(state(), fe());
   EXPECT_FALSE(fe().LookOf(Control::Lbl5).foreground);  // left as it was
 }
@@ -118,23 +118,23 @@ TEST_F(WindowCommandsTest, DisplayModeLabelForOddSettings) {
 TEST_F(WindowCommandsTest, DigitCountWrapsAndShowsTheLastCalculationAgain) {
   // Before any calculation the box shows " ＝ " and 0 in the current form.
   PressDigitButton(state(), fe(), settings_, 1);  // 15 -> 0
-  EXPECT_EQ(state().DigitCount, 0);
+  EXPECT_EQ(state().Settings.DigitCount, 0);
   EXPECT_EQ(fe().input, U" ＝ 0");
   EXPECT_EQ(fe().LookOf(Control::Lbl6).caption, U"． 0桁");
   EXPECT_EQ(Setting(U"KETA"), U"0");
 
   Enter(U"1/8");
   PressDigitButton(state(), fe(), settings_, 2);  // 0 -> 15
-  EXPECT_EQ(state().DigitCount, 15);
+  EXPECT_EQ(state().Settings.DigitCount, 15);
   EXPECT_EQ(fe().input, U"1/8 ＝ 0.125");
   for (int i = 0; i < 13; ++i) PressDigitButton(state(), fe(), settings_, 2);
   EXPECT_EQ(fe().input, U"1/8 ＝ 0.13");
   EXPECT_EQ(fe().LookOf(Control::Lbl6).caption, U"． 2桁");
 
-  state().DigitCount = 0;
+  state().Settings.DigitCount = 0;
   int focused = fe().inputFocused;
   ClickDigitLabel(state(), fe(), settings_);
-  EXPECT_EQ(state().DigitCount, 15);
+  EXPECT_EQ(state().Settings.DigitCount, 15);
   EXPECT_EQ(fe().inputFocused, focused);  // the label takes no focus step
   EXPECT_EQ(Setting(U"KETA"), U"15");
 }
@@ -172,15 +172,14 @@ TEST_F(WindowCommandsTest, CalcModeStepsThroughThreeLooks) {
 TEST_F(WindowCommandsTest, AngleToggleRecalculatesTheBox) {
   LoadTestCatalogue(state());
   ClickAngleLabel(state(), fe(), settings_, U"SIN(30)");
-  EXPECT_EQ(state().AngleMode, U"DEG");
+  EXPECT_EQ(state().Settings.AngleMode, AngleMode::Degrees);
   EXPECT_EQ(fe().LookOf(Control::Lbl1).caption, U" 角度 ");
   EXPECT_EQ(fe().LookOf(Control::Lbl1).foreground, 0u);
   EXPECT_EQ(fe().input, U"SIN(30) ＝ 0.5");
   EXPECT_EQ(Setting(U"DEGRAD"), U"DEG");
 
-  state().AngleMode = U"XYZ";  // anything but RAD becomes RAD
   PressAngleButton(state(), fe(), settings_, U"");
-  EXPECT_EQ(state().AngleMode, U"RAD");
+  EXPECT_EQ(state().Settings.AngleMode, AngleMode::Radians);
   EXPECT_EQ(fe().LookOf(Control::Lbl1).caption, U"ラジアン");
   EXPECT_EQ(fe().LookOf(Control::Lbl1).foreground, 0x0000FFu);
   EXPECT_EQ(Setting(U"DEGRAD"), U"RAD");
@@ -188,28 +187,28 @@ TEST_F(WindowCommandsTest, AngleToggleRecalculatesTheBox) {
 
 TEST_F(WindowCommandsTest, KeyboardModeSteps) {
   struct Step {
-    std::u32string_view from, to;
+    KeyboardMode from, to;
+    std::u32string_view written;
     int height;
     bool keyboard;
   };
-  const Step steps[] = {{U"ON", U"OFF", 4190, false},
-                        {U"OFF", U"MIN", 1710, false},
-                        {U"MIN", U"ON", 5715, true},
-                        {U"MIX", U"ON", 5715, true},
-                        {U"ZZ", U"ON", 5715, true}};
+  const Step steps[] = {{KeyboardMode::On, KeyboardMode::Off, U"OFF", 4190, false},
+                        {KeyboardMode::Off, KeyboardMode::Min, U"MIN", 1710, false},
+                        {KeyboardMode::Min, KeyboardMode::On, U"ON", 5715, true},
+                        {KeyboardMode::Other, KeyboardMode::On, U"ON", 5715, true}};
   for (const Step& s : steps) {
-    state().KeyboardMode = s.from;
+    state().Settings.KeyboardMode = s.from;
     StepKeyboardMode(state(), fe(), settings_);
-    EXPECT_EQ(state().KeyboardMode, s.to);
+    EXPECT_EQ(state().Settings.KeyboardMode, s.to);
     EXPECT_EQ(fe().windowHeights.back(), s.height);
     EXPECT_EQ(fe().VisibleOf(Control::Frm2), s.keyboard);
-    EXPECT_EQ(Setting(U"MOUSEKEY"), s.to);
+    EXPECT_EQ(Setting(U"MOUSEKEY"), s.written);
   }
 }
 
 TEST_F(WindowCommandsTest, TopmostSwitch) {
   SwitchWindowPosition(state(), fe(), settings_);
-  EXPECT_EQ(state().WindowPosition, U"FRE");
+  EXPECT_EQ(state().Settings.WindowPosition, WindowPosition::Free);
   EXPECT_EQ(Setting(U"WINPOSITION"), U"FRE");
   SwitchWindowPosition(state(), fe(), settings_);
   EXPECT_EQ(Setting(U"WINPOSITION"), U"TOP");

@@ -9,6 +9,7 @@
 #include "engine/ReadOut.h"
 #include "engine/Text.h"
 #include "storage/DataFiles.h"
+#include "storage/SettingsRecord.h"
 #include "ui/ControlTable.h"
 #include "ui/InputBox.h"
 #include "ui/Layout.h"
@@ -63,8 +64,6 @@ constexpr Look kUserFunctionsLook{U"ユ｜ザ関数", kWhite, 0x000000C0};
 constexpr Colour kFunctionGroupBack = 0x00004000;
 constexpr int kFunctionGroups = 10;
 
-constexpr std::array<Setting, 3> kSaveCheckKeys = {Setting::WriteExpressions, Setting::WriteFunctions,
-                                                  Setting::WriteVariables};
 
 // --- Steps shared by the commands -------------------------------------------
 
@@ -74,30 +73,26 @@ void Submit(CalculatorState& state, Frontend& frontend, std::u32string text) {
   DispatchInput(state, frontend, text);
 }
 
-// The number with one leading blank when it is not negative, as KETA is
-// written.
-std::u32string SignedNumberText(int n) {
-  std::string digits = std::to_string(n);
-  std::u32string text;
-  if (n >= 0) text += U' ';
-  text.append(digits.begin(), digits.end());
-  return text;
+// Writes the key's value from the state's settings; a refusal to write the
+// settings file is shown once.
+void StoreSetting(CalculatorState& state, Frontend& frontend, const SettingsFile& settings, Setting key) {
+  WriteSetting(settings, state.Settings, key, frontend);
 }
 
 // After the digit count changed: its label, the last calculation shown again
 // with the new places, KETA written.
 void ApplyDigitCount(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
-  frontend.ShowLook(Control::Lbl6, {DigitCountCaption(state.DigitCount)});
+  frontend.ShowLook(Control::Lbl6, {DigitCountCaption(state.Settings.DigitCount)});
   std::u32string expression = state.LastExpression;
   FormatResult(state, frontend, expression, state.LastResult);
-  settings.Write(Setting::DigitCount, SignedNumberText(state.DigitCount));
+  StoreSetting(state, frontend, settings, Setting::DigitCount);
 }
 
 void ToggleAngleMode(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
                      std::u32string_view boxText) {
-  if (state.AngleMode == U"RAD") SetDegrees(state, frontend, boxText);
+  if (state.Settings.AngleMode == AngleMode::Radians) SetDegrees(state, frontend, boxText);
   else SetRadians(state, frontend, boxText);
-  settings.Write(Setting::AngleMode, state.AngleMode);
+  StoreSetting(state, frontend, settings, Setting::AngleMode);
 }
 
 void RefillList2(CalculatorState& state, Frontend& frontend) {
@@ -187,12 +182,12 @@ std::u32string DigitCountCaption(int digitCount) {
 }
 
 std::u32string_view WidthButtonCaption(const CalculatorState& state) {
-  return state.ResultWidth == U'2' ? U"全(&[&ﾟ)" : U"半(&[&ﾟ)";
+  return state.Settings.ResultWidth == ResultWidth::Full ? U"全(&[&ﾟ)" : U"半(&[&ﾟ)";
 }
 
 void ShowDisplayModeLabel(const CalculatorState& state, Frontend& frontend) {
   for (const DisplayModeLabel& label : kDisplayModeLabels) {
-    if (label.mode == state.DisplayMode) {
+    if (label.mode == state.Settings.DisplayMode) {
       frontend.ShowLook(Control::Lbl5, {label.caption, label.colour, std::nullopt});
       return;
     }
@@ -205,15 +200,16 @@ void PressDisplayButton(CalculatorState& state, Frontend& frontend, const Settin
   CommandGuard guard(state);
   if (!guard) return;
   if (index == 0) {
-    state.ResultWidth = state.ResultWidth == U'2' ? U'1' : U'2';
+    ResultWidth& width = state.Settings.ResultWidth;
+    width = width == ResultWidth::Full ? ResultWidth::Half : ResultWidth::Full;
     frontend.ShowLook(Control::Cmd1_0, {WidthButtonCaption(state)});
   } else {
-    state.DisplayMode = NumberedDisplayMode(index);
+    state.Settings.DisplayMode = NumberedDisplayMode(index);
   }
   Submit(state, frontend, std::u32string(boxText));
   ShowDisplayModeLabel(state, frontend);
-  settings.Write(Setting::DisplayMode, SettingOfDisplayMode(state.DisplayMode));
-  settings.Write(Setting::ResultWidth, std::u32string(1, state.ResultWidth));
+  StoreSetting(state, frontend, settings, Setting::DisplayMode);
+  StoreSetting(state, frontend, settings, Setting::ResultWidth);
   frontend.FocusInput();
 }
 
@@ -221,10 +217,10 @@ void PressDigitButton(CalculatorState& state, Frontend& frontend, const Settings
   if (index != 1 && index != 2) return;
   CommandGuard guard(state);
   if (!guard) return;
-  int count = state.DigitCount + (index == 1 ? 1 : -1);
+  int count = state.Settings.DigitCount + (index == 1 ? 1 : -1);
   if (count < 0) count = 15;
   if (count > 15) count = 0;
-  state.DigitCount = static_cast<int16_t>(count);
+  state.Settings.DigitCount = static_cast<int16_t>(count);
   ApplyDigitCount(state, frontend, settings);
   frontend.FocusInput();
   ReadOutResult(state, frontend, state.ResultText);
@@ -233,9 +229,9 @@ void PressDigitButton(CalculatorState& state, Frontend& frontend, const Settings
 void ClickDigitLabel(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
   CommandGuard guard(state);
   if (!guard) return;
-  int count = state.DigitCount - 1;
+  int count = state.Settings.DigitCount - 1;
   if (count < 0) count = 15;
-  state.DigitCount = static_cast<int16_t>(count);
+  state.Settings.DigitCount = static_cast<int16_t>(count);
   ApplyDigitCount(state, frontend, settings);
   ReadOutResult(state, frontend, state.ResultText);
 }
@@ -266,13 +262,13 @@ void StepCalcMode(CalculatorState& state, Frontend& frontend) {
 }
 
 void SetRadians(CalculatorState& state, Frontend& frontend, std::u32string_view boxText) {
-  state.AngleMode = U"RAD";
+  state.Settings.AngleMode = AngleMode::Radians;
   frontend.ShowLook(Control::Lbl1, kRadiansLook);
   HandleInputKey(state, frontend, kEnterKey, boxText);
 }
 
 void SetDegrees(CalculatorState& state, Frontend& frontend, std::u32string_view boxText) {
-  state.AngleMode = U"DEG";
+  state.Settings.AngleMode = AngleMode::Degrees;
   frontend.ShowLook(Control::Lbl1, kDegreesLook);
   HandleInputKey(state, frontend, kEnterKey, boxText);
 }
@@ -293,7 +289,7 @@ void PressAngleButton(CalculatorState& state, Frontend& frontend, const Settings
 }
 
 void ApplyKeyboardMode(const CalculatorState& state, Frontend& frontend) {
-  KeyboardModeLook look = KeyboardModeLookOf(state.KeyboardMode);
+  KeyboardModeLook look = KeyboardModeLookOf(state.Settings.KeyboardMode);
   frontend.SetWindowHeight(look.windowHeight);
   frontend.SetVisible(Control::Frm2, look.keyboardShown);
 }
@@ -301,20 +297,20 @@ void ApplyKeyboardMode(const CalculatorState& state, Frontend& frontend) {
 void StepKeyboardMode(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
   CommandGuard guard(state);
   if (!guard) return;
-  std::u32string_view prefix = std::u32string_view(state.KeyboardMode).substr(0, 2);
-  state.KeyboardMode = prefix == U"ON" ? U"OFF" : prefix == U"OF" ? U"MIN" : U"ON";
+  KeyboardMode& mode = state.Settings.KeyboardMode;
+  mode = mode == KeyboardMode::On ? KeyboardMode::Off : mode == KeyboardMode::Off ? KeyboardMode::Min : KeyboardMode::On;
   ApplyKeyboardMode(state, frontend);
-  settings.Write(Setting::KeyboardMode, state.KeyboardMode);
+  StoreSetting(state, frontend, settings, Setting::KeyboardMode);
   frontend.FocusInput();
 }
 
 void SwitchWindowPosition(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
   CommandGuard guard(state);
   if (!guard) return;
-  const bool topmost = state.WindowPosition != U"TOP";
-  state.WindowPosition = topmost ? U"TOP" : U"FRE";
+  const bool topmost = state.Settings.WindowPosition != WindowPosition::Top;
+  state.Settings.WindowPosition = topmost ? WindowPosition::Top : WindowPosition::Free;
   frontend.SetTopmost(topmost);
-  settings.Write(Setting::WindowPosition, state.WindowPosition);
+  StoreSetting(state, frontend, settings, Setting::WindowPosition);
   frontend.FocusInput();
 }
 
@@ -538,25 +534,22 @@ void PressDataFileButton(CalculatorState& state, Frontend& frontend, int index) 
 }
 
 void ShowVoiceIndicator(const CalculatorState& state, Frontend& frontend) {
-  Colour colour = VoiceIndicatorColour(VoiceModeOfSetting(state.VoiceMode));
+  Colour colour = VoiceIndicatorColour(state.Settings.VoiceMode);
   frontend.ShowLook(Control::Label1, {std::nullopt, std::nullopt, colour});
 }
 
 void CycleVoiceMode(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
   CommandGuard guard(state);
   if (!guard) return;
-  state.VoiceMode = SettingOfVoiceMode(NextVoiceMode(VoiceModeOfSetting(state.VoiceMode)));
+  state.Settings.VoiceMode = NextVoiceMode(state.Settings.VoiceMode);
   ShowVoiceIndicator(state, frontend);
-  settings.Write(Setting::VoiceMode, state.VoiceMode);
+  StoreSetting(state, frontend, settings, Setting::VoiceMode);
   frontend.FocusInput();
 }
 
 SaveChecks ReadSaveAndExitChecks(const SettingsFile& settings) {
-  const SettingsFile::Snapshot file = settings.Load();
-  SaveChecks checks{};
-  for (size_t i = 0; i < kSaveCheckKeys.size(); ++i)
-    checks[i] = NumberValueOfText(file.Read(kSaveCheckKeys[i])) == 1.0;
-  return checks;
+  // Read again as the dialog opens: another run may have stored its ticks.
+  return ReadSettings(settings).settings.WriteChecks;
 }
 
 bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
@@ -578,8 +571,9 @@ bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFil
   state.QuietFlag = QuietFlag::On;
   bool allWritten = files.empty() || WriteDataFilesTogether(state, frontend, files);
   state.QuietFlag = QuietFlag::Off;
-  for (size_t i = 0; i < checks.size(); ++i) settings.Write(kSaveCheckKeys[i], checks[i] ? U"1" : U"0");
-  settings.Write(Setting::VoiceMode, state.VoiceMode);
+  state.Settings.WriteChecks = checks;
+  for (Setting key : kWriteCheckKeys) StoreSetting(state, frontend, settings, key);
+  StoreSetting(state, frontend, settings, Setting::VoiceMode);
   return allWritten;
 }
 
@@ -604,7 +598,7 @@ bool PressExitButton(CalculatorState& state, Frontend& frontend, const SettingsF
 void LoadMainWindow(CalculatorState& state, Frontend& frontend) {
   frontend.SetWindowCaption(kMainWindow.caption);
   std::u32string boxText = state.InputMirror;
-  if (state.AngleMode != U"DEG") SetRadians(state, frontend, boxText);
+  if (state.Settings.AngleMode != AngleMode::Degrees) SetRadians(state, frontend, boxText);
   else SetDegrees(state, frontend, boxText);
   frontend.ShowLook(Control::Cmd7_0, {SpecOf(Control::Cmd7_0).alternateCaption});
   frontend.ShowLook(Control::Cmd7_1, {SpecOf(Control::Cmd7_1).alternateCaption});

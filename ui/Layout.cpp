@@ -11,16 +11,16 @@ namespace orvel {
 namespace {
 
 struct KeyboardModeRow {
-  std::u32string_view prefix;  // the first two characters of the setting
+  KeyboardMode mode;
   KeyboardModeLook look;
 };
-// "ON" and "OF" are the outer heights at which the design client area shows
-// everything, or everything but the keyboard; "MI" leaves the button bar and
-// the input box, and measures extra height as "OF" does.
+// On and Off are the outer heights at which the design client area shows
+// everything, or everything but the keyboard; Min leaves the button bar and
+// the input box, and measures extra height as Off does.
 constexpr KeyboardModeRow kKeyboardModes[] = {
-    {U"ON", {5715, true, 5715}},
-    {U"OF", {4190, false, 4190}},
-    {U"MI", {1710, false, 4190}},
+    {KeyboardMode::On, {5715, true, 5715}},
+    {KeyboardMode::Off, {4190, false, 4190}},
+    {KeyboardMode::Min, {1710, false, 4190}},
 };
 constexpr KeyboardModeLook kOtherKeyboardMode{5715, true, 0};
 
@@ -54,14 +54,13 @@ DesignGeometry RecordDesignGeometry(double twipsPerPixel) {
   return design;
 }
 
-KeyboardModeLook KeyboardModeLookOf(std::u32string_view keyboardMode) {
-  std::u32string_view prefix = keyboardMode.substr(0, 2);
+KeyboardModeLook KeyboardModeLookOf(KeyboardMode keyboardMode) {
   for (const KeyboardModeRow& row : kKeyboardModes)
-    if (row.prefix == prefix) return row.look;
+    if (row.mode == keyboardMode) return row.look;
   return kOtherKeyboardMode;
 }
 
-std::array<PixelRect, kControlCount> Resize(const DesignGeometry& design, std::u32string_view keyboardMode,
+std::array<PixelRect, kControlCount> Resize(const DesignGeometry& design, KeyboardMode keyboardMode,
                                             int outerWidth, int outerHeight, double twipsPerPixel) {
   const auto& d = design.rects;
   std::array<PixelRect, kControlCount> r = d;

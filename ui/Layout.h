@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/Modes.h"
 #include "engine/WindowControls.h"
 
 namespace orvel {
@@ -26,14 +27,13 @@ DesignGeometry RecordDesignGeometry(double twipsPerPixel);
 
 // What the keyboard setting gives the window: its outer height in twips,
 // whether the keyboard frame Frm2 shows, and the height the resize measures
-// the extra height from (0: no vertical adjustment). Only the first two
-// characters of the setting count.
+// the extra height from (0: no vertical adjustment).
 struct KeyboardModeLook {
   int windowHeight;
   bool keyboardShown;
   int heightBase;
 };
-KeyboardModeLook KeyboardModeLookOf(std::u32string_view keyboardMode);
+KeyboardModeLook KeyboardModeLookOf(KeyboardMode keyboardMode);
 
 // Every control's rectangle for the outer size in twips. Half of the extra
 // height goes to the history band and half to the function band; the extra
@@ -41,7 +41,7 @@ KeyboardModeLook KeyboardModeLookOf(std::u32string_view keyboardMode);
 // their right, and is shared between the function and variable lists. A
 // height that would go below zero is held at zero; half pixels of the shared
 // width are rounded to the even pixel, as the window takes whole pixels.
-std::array<PixelRect, kControlCount> Resize(const DesignGeometry& design, std::u32string_view keyboardMode,
+std::array<PixelRect, kControlCount> Resize(const DesignGeometry& design, KeyboardMode keyboardMode,
                                             int outerWidth, int outerHeight, double twipsPerPixel);
 
 // A twip measure in pixels, rounded: the one conversion the window uses.

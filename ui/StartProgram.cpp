@@ -11,7 +11,7 @@
 #include "storage/DataFiles.h"
 #include "storage/FunctionCatalogue.h"
 #include "storage/SoundTable.h"
-#include "storage/StartProgram.h"
+#include "storage/SettingsRecord.h"
 #include "ui/Commands.h"
 
 namespace orvel {
@@ -19,24 +19,17 @@ namespace orvel {
 void StartProgram(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
   CommandGuard guard(state);
   if (!guard) return;
-  StoredSettings stored = ReadStoredSettings(settings);
-  if (!stored.problem.empty()) frontend.ShowMessage(stored.problem);
-  state.DisplayMode = stored.displayMode;
-  state.AngleMode = stored.angleMode;
-  state.KeyboardMode = stored.keyboardMode;
-  state.DigitCount = stored.digitCount;
-  // The first touch of the main window: its load sees the settings taken so
-  // far and none of those below.
+  // The one reading of the settings, as the terminal takes them too. The
+  // window's load below uses only the display mode, the angle, the keyboard
+  // and the digits; the other settings are shown after it.
+  SettingsReading read = ReadSettings(settings);
+  if (!read.problem.empty()) frontend.ShowMessage(read.problem);
+  state.Settings = std::move(read.settings);
+  // The first touch of the main window.
   LoadMainWindow(state, frontend);
-  frontend.ShowLook(Control::Lbl6, {DigitCountCaption(state.DigitCount)});
-
-  state.ResultWidth = stored.resultWidth;
+  frontend.ShowLook(Control::Lbl6, {DigitCountCaption(state.Settings.DigitCount)});
   frontend.ShowLook(Control::Cmd1_0, {WidthButtonCaption(state)});
-
-  state.WindowPosition = stored.windowPosition;
-
-  state.VoiceMode = stored.voiceMode;
-  if (!stored.soundPath.empty()) state.SoundFolder = stored.soundPath;
+  if (!state.Settings.SoundPath.empty()) state.SoundFolder = state.Settings.SoundPath;
   ShowVoiceIndicator(state, frontend);
 
   state.CalcMode = CalcMode::Normal;
@@ -45,7 +38,7 @@ void StartProgram(CalculatorState& state, Frontend& frontend, const SettingsFile
   // Not quiet yet: a missing sound table is reported.
   LoadSoundTable(state, frontend, FindDataFile("OSOUND.CSV"));
 
-  if (state.WindowPosition == U"TOP") frontend.SetTopmost(true);
+  if (state.Settings.WindowPosition == WindowPosition::Top) frontend.SetTopmost(true);
 
   ResetNumericVariables(state, frontend);
 
@@ -63,6 +56,7 @@ void StartProgram(CalculatorState& state, Frontend& frontend, const SettingsFile
     files.emplace_back(kind, std::u32string(DefaultDataFileName(kind)));
   ReadDataFilesTogether(state, frontend, files);
   state.QuietFlag = QuietFlag::Off;
+  state.DataFilesRead = true;
 
   LoadFunctionCatalogue(state.Catalogue, frontend, FindDataFile("ORVEL.CSV"));
   FillFunctionList(state, frontend, 0);

@@ -90,7 +90,7 @@ class MainWindowTest : public orvel::testing::TempFolderTest {
 TEST_F(MainWindowTest, EveryControlIsMadeFromItsTableRow) {
   // At the design size the layout keeps the design places (but for the few
   // controls it aligns with a neighbour).
-  const auto places = Resize(RecordDesignGeometry(15), U"ON", kMainWindow.outerDesignWidth, 5715, 15);
+  const auto places = Resize(RecordDesignGeometry(15), KeyboardMode::On, kMainWindow.outerDesignWidth, 5715, 15);
   for (size_t i = 0; i < kControlCount; ++i) {
     const ControlSpec& spec = kControls[i];
     std::string name(spec.name);
@@ -130,13 +130,13 @@ TEST_F(MainWindowTest, AcceleratorsShowTheLatinKeyAndBindTheKanaToo) {
   EXPECT_EQ(SecondAccelerator(U"音声(&~)"), std::nullopt);
 
   Start();
-  ASSERT_EQ(state_.AngleMode, U"RAD");
+  ASSERT_EQ(state_.Settings.AngleMode, AngleMode::Radians);
   // A mnemonic clicks its button the way a mouse does, shown pressed a moment.
   QTest::keyClick(window_.get(), Qt::Key_R, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return state_.AngleMode == U"DEG"; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return state_.Settings.AngleMode == AngleMode::Degrees; }));
   // A Japanese keyboard in kana input sends the kana of the same key.
   QTest::sendKeyEvent(QTest::Press, window_.get(), static_cast<Qt::Key>(U'ｽ'), QStringLiteral("ｽ"), Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return state_.AngleMode == U"RAD"; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return state_.Settings.AngleMode == AngleMode::Radians; }));
 }
 
 TEST_F(MainWindowTest, TypedFormulaEnterAndEscape) {
@@ -181,7 +181,7 @@ TEST_F(MainWindowTest, KeyboardKeysAndDisplayButtonsReachTheirCommands) {
 
   Type(QString());
   QTest::mouseClick(Find<QPushButton>("Cmd1(4)"), Qt::LeftButton);
-  EXPECT_EQ(state_.DisplayMode, DisplayMode::Hexadecimal);
+  EXPECT_EQ(state_.Settings.DisplayMode, DisplayMode::Hexadecimal);
   EXPECT_EQ(Find<QLabel>("Lbl5")->text(), QStringLiteral("16進"));
   EXPECT_EQ(settings_->Read(U"PARAMATER", U"DISFORM", U"", 1), U"4");
 

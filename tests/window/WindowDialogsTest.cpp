@@ -125,7 +125,7 @@ TEST_F(WindowDialogsTest, SaveThroughTheFileDialogAndReadItBack) {
 }
 
 TEST_F(WindowDialogsTest, VersionShowsTheAboutBoxAndKeepsTheWindowTopmost) {
-  state_.WindowPosition = U"TOP";
+  state_.Settings.WindowPosition = WindowPosition::Top;
   window_->SetTopmost(true);
   PressWithDialog<AboutBox>("Cmd6", [&](AboutBox* box) {
     EXPECT_FALSE(window_->windowFlags() & Qt::WindowStaysOnTopHint);  // not above its own box

@@ -41,7 +41,7 @@ constexpr double kTwipsPerPixel = 15;
 // that the design size lays every control out at its design place whatever
 // the window manager draws around it.
 int FrameWidthPixels() { return TwipsToPixels(kMainWindow.outerDesignWidth - kMainWindow.clientWidth); }
-int FrameHeightPixels() { return TwipsToPixels(KeyboardModeLookOf(U"ON").windowHeight - kMainWindow.clientHeight); }
+int FrameHeightPixels() { return TwipsToPixels(KeyboardModeLookOf(KeyboardMode::On).windowHeight - kMainWindow.clientHeight); }
 
 // Message texts of the core break lines with CR LF.
 QString MessageText(std::u32string_view text) {
@@ -241,7 +241,7 @@ bool MainWindow::PanelKey(Panel panel, QKeyEvent* event) {
 void MainWindow::LayOut() {
   const int outerWidth = (width() + FrameWidthPixels()) * static_cast<int>(kTwipsPerPixel);
   const int outerHeight = (height() + FrameHeightPixels()) * static_cast<int>(kTwipsPerPixel);
-  const auto rects = Resize(design_, state_.KeyboardMode, outerWidth, outerHeight, kTwipsPerPixel);
+  const auto rects = Resize(design_, state_.Settings.KeyboardMode, outerWidth, outerHeight, kTwipsPerPixel);
   for (size_t i = 0; i < kControlCount; ++i)
     widgets_[i]->setGeometry(rects[i].left, rects[i].top, rects[i].width, rects[i].height);
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 #include "ui/StartProgram.h"
@@ -18,13 +19,21 @@ namespace orvel::qt {
 
 namespace {
 
-// The end signals only write a byte; the event loop reads it and does the
-// work.
+// The end signals only write their number; the event loop reads it and does
+// the work.
 int signalSockets[2] = {-1, -1};
 
-void NoteTermination(int) {
-  char byte = 1;
+void NoteTermination(int signal) {
+  char byte = static_cast<char>(signal);
   [[maybe_unused]] ssize_t written = ::write(signalSockets[0], &byte, 1);
+}
+
+// Ends the program by the signal, as if it had not been caught: nothing is
+// written, and whoever sent it sees the program ended by it.
+[[noreturn]] void EndBySignal(int signal) {
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+  ::_exit(128 + signal);
 }
 
 }  // namespace
@@ -44,17 +53,31 @@ int RunWindow(int argc, char** argv) {
 
   // Ending without the dialog (a signal, the end of the session) still
   // keeps what the user asked to keep: the families WRITEDT1..3 tick are
-  // saved quietly, as the dialog's OK would.
-  auto endQuietly = [&window] {
+  // saved quietly, as the dialog's OK would. Until the start has read the
+  // data files the stores are empty and saving them would empty the files:
+  // a signal then ends the program at once and writes nothing.
+  bool looping = false;
+  auto endQuietly = [&](int signal) {
+    if (!state->DataFilesRead) EndBySignal(signal);
     window.SaveQuietly();
-    QApplication::exit(0);
+    if (looping) {
+      QApplication::exit(0);
+      return;
+    }
+    // A message box of the start was waiting: there is no event loop yet to
+    // leave, and the start's next box would wait again, so the program ends
+    // here, its files saved.
+    std::fflush(nullptr);
+    ::_exit(0);
   };
   std::unique_ptr<QSocketNotifier> termination;
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) == 0) {
     termination = std::make_unique<QSocketNotifier>(signalSockets[1], QSocketNotifier::Read);
     QObject::connect(termination.get(), &QSocketNotifier::activated, [&] {
+      char signal = SIGTERM;
+      if (::read(signalSockets[1], &signal, 1) != 1) signal = SIGTERM;
       termination->setEnabled(false);
-      endQuietly();
+      endQuietly(signal);
     });
     struct sigaction action {};
     action.sa_handler = NoteTermination;
@@ -71,9 +94,12 @@ int RunWindow(int argc, char** argv) {
         sigaction(signal, &action, nullptr);
     }
   }
-  QObject::connect(&application, &QGuiApplication::commitDataRequest, [&](QSessionManager&) { window.SaveQuietly(); });
+  QObject::connect(&application, &QGuiApplication::commitDataRequest, [&](QSessionManager&) {
+    if (state->DataFilesRead) window.SaveQuietly();
+  });
 
   StartProgram(*state, window, settings);
+  looping = true;
   return application.exec();
 }
 
