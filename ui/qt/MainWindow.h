@@ -77,6 +77,7 @@ class MainWindow : public QWidget, public Frontend {
 
   CalculatorState& state_;
   const SettingsFile& settings_;
+  double twipsPerPixel_;
   DesignGeometry design_;
   std::array<QWidget*, kControlCount> widgets_{};
   InputBox* input_ = nullptr;

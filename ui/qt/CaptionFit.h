@@ -1,0 +1,37 @@
+// Captions that fit their controls. The IPA fonts run wider than the
+// design's Windows fonts in places, and a desktop may draw buttons with wider
+// margins: a caption that does not fit its control at the design's type is
+// drawn one pixel smaller at a time, down to the largest type at which it
+// fits. A wrapping label wraps before it shrinks. No caption is ever cut.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace orvel::qt {
+
+// The caption a button or label shows, mnemonic marks included; empty for
+// other widgets.
+QString CaptionOf(const QWidget& widget);
+
+// Where the caption, drawn in `font`, has its ink and its advance, against
+// the room the widget's style gives it; `fits` when nothing is cut.
+struct CaptionMeasure {
+  QRect room;     // where the style lays out the text (the contents)
+  QRect bounds;   // the widget's own rectangle, which clips what is drawn
+  QRect text;     // the laid-out text: advance and line boxes
+  QRect ink;      // the glyphs' ink
+  bool fits = false;
+};
+CaptionMeasure MeasureCaption(const QWidget& widget, const QFont& font);
+
+// The type the widget was designed with; the fitting never goes above it.
+void SetDesignFont(QWidget& widget, const QFont& font);
+// Gives the widget its design type, or the largest smaller type at which its
+// current caption fits. Call after every change of the caption.
+void FitCaption(QWidget& widget);
+
+}  // namespace orvel::qt
