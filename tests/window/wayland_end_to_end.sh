@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window on a Wayland-only desktop: headless weston and no DISPLAY. The
 # program, started with toolkit options, must open its window there (the
-# toplevel with its title, drawn into shared-memory buffers, no EGL loaded),
+# toplevel with its title, drawn into shared-memory buffers, no EGL set up,
+# no warning),
 # stay up, and end cleanly on SIGTERM. Every wait is bounded.
 set -euo pipefail
 orvel="$(realpath "$1")"
@@ -46,7 +47,12 @@ title='xdg_toplevel@[0-9]*\.set_title("高級関数電卓 ＯＲＶＥＬ for Wi
 wait_for grep -q "$title" "$work/client.log" || fail "no window with the program's title"
 wait_for grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$work/client.log" || fail "the window drew nothing"
 grep -q 'wl_shm@[0-9]*\.create_pool' "$work/client.log" || fail "no shared-memory buffers"
-if grep -q 'libEGL' "/proc/$pid/maps"; then fail "EGL was loaded for a window that draws no OpenGL"; fi
+# Qt's GUI library links the EGL dispatcher everywhere; what must stay
+# unloaded is Qt's EGL buffer integration and the driver behind it.
+if grep -E -q 'wayland-egl|WaylandEglClientHwIntegration|libEGL_mesa|_dri\.so' "/proc/$pid/maps"; then
+  fail "EGL was set up for a window that draws no OpenGL"
+fi
+grep -q 'qt.qpa.wayland' "$work/client.log" && fail "Qt warned about the buffer integration"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 
 kill -TERM "$pid"
