@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "TempFolder.h"
@@ -74,6 +75,15 @@ class WindowLookTest : public orvel::testing::TempFolderTest {
                           << "\" " << when << ": text " << show(m.text) << " ink " << show(m.ink) << " in room "
                           << show(m.room) << " of " << show(m.bounds) << " at " << widget->font().pointSizeF()
                           << " pt";
+      // Nor does a control stacked above it cover any of its ink.
+      const QObjectList& siblings = widget->parentWidget()->children();
+      for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
+        auto* above = qobject_cast<QWidget*>(siblings[i]);
+        if (!above || above->isHidden()) continue;
+        EXPECT_FALSE(above->geometry().intersects(m.ink.translated(widget->pos())))
+            << widget->objectName().toStdString() << " \"" << CaptionOf(*widget).toStdString() << "\" " << when
+            << ": covered by " << above->objectName().toStdString();
+      }
     }
     EXPECT_GT(measured, 120) << when;
   }
@@ -164,6 +174,13 @@ TEST_F(WindowLookTest, TheModeLabelWrapsOneCharacterALine) {
 // as large again as at 96 dpi, and never smaller than the design.
 TEST_F(WindowLookTest, TheLayoutFollowsTheLogicalDpi) {
   Start();
+  // The runs at 1.5 times are what they say.
+  if (const char* dpi = std::getenv("QT_FONT_DPI")) {
+    EXPECT_EQ(window_->logicalDpiX(), std::atoi(dpi));
+  }
+  if (const char* factor = std::getenv("QT_SCALE_FACTOR")) {
+    EXPECT_DOUBLE_EQ(window_->devicePixelRatioF(), std::atof(factor));
+  }
   const double twipsPerPixel = 1440.0 / window_->logicalDpiX();
   EXPECT_EQ(window_->size(), QSize(TwipsToPixels(kMainWindow.clientWidth, twipsPerPixel),
                                    TwipsToPixels(kMainWindow.clientHeight, twipsPerPixel)));

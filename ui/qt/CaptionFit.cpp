@@ -29,6 +29,34 @@ QString WithoutMnemonics(const QString& text) {
 
 }  // namespace
 
+QRect UncoveredRect(const QWidget& widget) {
+  QRect uncovered = widget.rect();
+  const QWidget* parent = widget.parentWidget();
+  if (!parent) return uncovered;
+  const QObjectList& siblings = parent->children();
+  // Children are stacked in the order of the list, the last on top.
+  for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(&widget)) + 1; i > 0 && i < siblings.size(); ++i) {
+    auto* above = qobject_cast<QWidget*>(siblings[i]);
+    if (!above || above->isHidden() || above->isWindow()) continue;
+    const QRect r = above->geometry().translated(-widget.pos());
+    if (!r.intersects(uncovered)) continue;
+    // Of the edges the control reaches over, give up the band that loses
+    // the least.
+    QRect best;
+    auto consider = [&best](const QRect& candidate) {
+      if (candidate.isValid() && (!best.isValid() || candidate.width() * candidate.height() > best.width() * best.height()))
+        best = candidate;
+    };
+    const QRect u = uncovered;
+    if (r.bottom() >= u.bottom() && r.top() > u.top()) consider(u.adjusted(0, 0, 0, r.top() - 1 - u.bottom()));
+    if (r.top() <= u.top() && r.bottom() < u.bottom()) consider(u.adjusted(0, r.bottom() + 1 - u.top(), 0, 0));
+    if (r.right() >= u.right() && r.left() > u.left()) consider(u.adjusted(0, 0, r.left() - 1 - u.right(), 0));
+    if (r.left() <= u.left() && r.right() < u.right()) consider(u.adjusted(r.right() + 1 - u.left(), 0, 0, 0));
+    if (best.isValid()) uncovered = best;
+  }
+  return uncovered;
+}
+
 QString CaptionOf(const QWidget& widget) {
   if (auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();
   if (auto* label = qobject_cast<const QLabel*>(&widget)) return label->text();
@@ -37,7 +65,7 @@ QString CaptionOf(const QWidget& widget) {
 
 CaptionMeasure MeasureCaption(const QWidget& widget, const QFont& font) {
   CaptionMeasure m;
-  m.bounds = widget.rect();
+  m.bounds = UncoveredRect(widget);
   const QString text = CaptionOf(widget);
   if (text.isEmpty()) {
     m.fits = true;
@@ -79,6 +107,13 @@ void FitCaption(QWidget& widget) {
   const QVariant design = widget.property(kDesignFontProperty);
   if (!design.isValid()) return;
   QFont font = design.value<QFont>();
+  // A label lays its caption out in the part no control above it covers.
+  if (auto* label = qobject_cast<QLabel*>(&widget)) {
+    const QRect whole = label->rect(), uncovered = UncoveredRect(*label);
+    const QMargins margins(uncovered.left() - whole.left(), uncovered.top() - whole.top(),
+                           whole.right() - uncovered.right(), whole.bottom() - uncovered.bottom());
+    if (label->contentsMargins() != margins) label->setContentsMargins(margins);
+  }
   if (!CaptionOf(widget).isEmpty()) {
     const double points = font.pointSizeF();
     const double onePixel = 72.0 / widget.logicalDpiY();

@@ -17,11 +17,16 @@ namespace orvel::qt {
 // other widgets.
 QString CaptionOf(const QWidget& widget);
 
+// The widget's rectangle less the bands along its edges that controls
+// stacked above it cover (the design lays a few buttons and lists over the
+// lower edge of its labels).
+QRect UncoveredRect(const QWidget& widget);
+
 // Where the caption, drawn in `font`, has its ink and its advance, against
 // the room the widget's style gives it; `fits` when nothing is cut.
 struct CaptionMeasure {
   QRect room;     // where the style lays out the text (the contents)
-  QRect bounds;   // the widget's own rectangle, which clips what is drawn
+  QRect bounds;   // the part of the widget that shows (UncoveredRect)
   QRect text;     // the laid-out text: advance and line boxes
   QRect ink;      // the glyphs' ink
   bool fits = false;
@@ -31,7 +36,9 @@ CaptionMeasure MeasureCaption(const QWidget& widget, const QFont& font);
 // The type the widget was designed with; the fitting never goes above it.
 void SetDesignFont(QWidget& widget, const QFont& font);
 // Gives the widget its design type, or the largest smaller type at which its
-// current caption fits. Call after every change of the caption.
+// current caption fits; a label's caption is laid out in its uncovered part.
+// Call after every change of the caption, and for labels after the controls
+// around them have moved.
 void FitCaption(QWidget& widget);
 
 }  // namespace orvel::qt

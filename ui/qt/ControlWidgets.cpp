@@ -101,7 +101,11 @@ QWidget* CreateControlWidget(const ControlSpec& spec, QWidget* parent, double tw
     case ControlKind::Label: {
       auto* label = new ClickableLabel(parent);
       if (spec.border) label->setFrameStyle(QFrame::Box | QFrame::Plain);
-      if (spec.centred) label->setAlignment(Qt::AlignCenter);
+      // Wrapped lines start at the top, as the design's labels draw them;
+      // a single line is centred in the height.
+      Qt::Alignment alignment = spec.centred ? Qt::AlignHCenter : Qt::AlignLeft;
+      alignment |= spec.wordWrap ? Qt::AlignTop : Qt::AlignVCenter;
+      label->setAlignment(alignment);
       label->setWordWrap(spec.wordWrap);
       widget = label;
       break;

@@ -84,7 +84,15 @@ MainWindow::MainWindow(CalculatorState& state, const SettingsFile& settings)
                           twipsPerPixel_));
   // Never smaller than the design: the keyboard cannot slide over the box.
   setMinimumSize(size());
+  // The small buttons at the foot of the panels stay above the keyboard's
+  // frame, which would hide their lower edge.
+  Widget(Control::CmD11)->raise();
+  Widget(Control::Cmd13)->raise();
   LayOut();
+  // Every caption again, now that all the controls that may cover a part of
+  // one are there (the labels' follow every layout).
+  for (size_t i = 0; i < kControlCount; ++i)
+    if (kControls[i].kind == ControlKind::Button) FitCaption(*widgets_[i]);
 }
 
 void MainWindow::BuildControls() {
@@ -248,6 +256,9 @@ void MainWindow::LayOut() {
   const auto rects = Resize(design_, state_.KeyboardMode, outerWidth, outerHeight, twipsPerPixel_);
   for (size_t i = 0; i < kControlCount; ++i)
     widgets_[i]->setGeometry(rects[i].left, rects[i].top, rects[i].width, rects[i].height);
+  // What covers the labels' lower edges moves with the lists.
+  for (size_t i = 0; i < kControlCount; ++i)
+    if (kControls[i].kind == ControlKind::Label) FitCaption(*widgets_[i]);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
