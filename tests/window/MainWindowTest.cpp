@@ -89,6 +89,7 @@ class MainWindowTest : public orvel::testing::TempFolderTest {
 }  // namespace
 
 TEST_F(MainWindowTest, EveryControlIsMadeFromItsTableRow) {
+  window_->FitCaptions();  // as the window does when it is first shown
   // At the design size the layout keeps the design places (but for the few
   // controls it aligns with a neighbour).
   const double twipsPerPixel = 1440.0 / window_->logicalDpiX();

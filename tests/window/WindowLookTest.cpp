@@ -58,6 +58,7 @@ class WindowLookTest : public orvel::testing::TempFolderTest {
     window_ = std::make_unique<QuietWindow>(state_, *settings_);
     StartProgram(state_, *window_, *settings_);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QApplication::processEvents();  // the captions are fitted once the window is asked for
   }
   QWidget* Find(const char* name) const { return window_->findChild<QWidget*>(QString::fromLatin1(name)); }
 

@@ -13,6 +13,7 @@ namespace orvel::qt {
 namespace {
 
 constexpr char kDesignFontProperty[] = "orvelDesignFont";
+constexpr char kLaterProperty[] = "orvelCaptionsFittedLater";
 // The smallest type a caption is taken down to, in pixels.
 constexpr double kSmallestPixels = 7;
 
@@ -103,9 +104,13 @@ void SetDesignFont(QWidget& widget, const QFont& font) {
   widget.setFont(font);
 }
 
+void SetCaptionsFittedLater(QWidget& window, bool later) { window.setProperty(kLaterProperty, later); }
+bool CaptionsFittedLater(const QWidget& window) { return window.property(kLaterProperty).toBool(); }
+
 void FitCaption(QWidget& widget) {
   const QVariant design = widget.property(kDesignFontProperty);
   if (!design.isValid()) return;
+  if (widget.window()->property(kLaterProperty).toBool()) return;
   QFont font = design.value<QFont>();
   // A label lays its caption out in the part no control above it covers.
   if (auto* label = qobject_cast<QLabel*>(&widget)) {

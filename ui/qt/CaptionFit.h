@@ -33,6 +33,14 @@ struct CaptionMeasure {
 };
 CaptionMeasure MeasureCaption(const QWidget& widget, const QFont& font);
 
+// Fitting measures the captions in their fonts, and the first measure loads
+// the fonts (fontconfig, FreeType): a window that is not on the screen yet
+// may leave that until the request to show it has gone out, as its first
+// paint would. While `later` is set, FitCaption passes over the window's
+// widgets; the window then fits them all itself.
+void SetCaptionsFittedLater(QWidget& window, bool later);
+bool CaptionsFittedLater(const QWidget& window);
+
 // The type the widget was designed with; the fitting never goes above it.
 void SetDesignFont(QWidget& widget, const QFont& font);
 // Gives the widget its design type, or the largest smaller type at which its

@@ -73,6 +73,7 @@ MainWindow::MainWindow(CalculatorState& state, const SettingsFile& settings)
     : state_(state), settings_(settings), twipsPerPixel_(TwipsPerPixel(*this)),
       design_(RecordDesignGeometry(twipsPerPixel_)) {
   setObjectName(QStringLiteral("ORVEL"));
+  SetCaptionsFittedLater(*this, true);
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ColorFromBgr(kMainWindow.background));
@@ -89,10 +90,12 @@ MainWindow::MainWindow(CalculatorState& state, const SettingsFile& settings)
   Widget(Control::CmD11)->raise();
   Widget(Control::Cmd13)->raise();
   LayOut();
-  // Every caption again, now that all the controls that may cover a part of
-  // one are there (the labels' follow every layout).
-  for (size_t i = 0; i < kControlCount; ++i)
-    if (kControls[i].kind == ControlKind::Button) FitCaption(*widgets_[i]);
+}
+
+void MainWindow::FitCaptions() {
+  SetCaptionsFittedLater(*this, false);
+  for (QWidget* widget : widgets_) FitCaption(*widget);
+  for (QPushButton* key : keys_) FitCaption(*key);
 }
 
 void MainWindow::BuildControls() {
@@ -147,7 +150,6 @@ void MainWindow::BuildKeyboard() {
     key->setObjectName(QString::fromStdString(KeyName(i)));
     key->setGeometry(PixelRectOf({spec.left, spec.top, spec.width, spec.height}, twipsPerPixel_));
     SetDesignFont(*key, FontOf({kGothic, spec.points, false}));
-    FitCaption(*key);
     keyGroup_->addButton(key, i);
     keys_[static_cast<size_t>(i)] = key;
   }
@@ -336,10 +338,14 @@ void MainWindow::SetInputTextColour(Colour colour) { ApplyLook(input_, ControlKi
 
 void MainWindow::FocusInput() { input_->setFocus(); }
 
-// The box has the focus from the start, so typing can begin at once.
+// The box has the focus from the start, so typing can begin at once. The
+// captions are fitted when the start-up has handed back to the event loop,
+// which sends the request to show the window first: the fonts load while
+// the window is being mapped, and its first paint has every caption fitted.
 void MainWindow::ShowMainWindow() {
   show();
   input_->setFocus();
+  if (CaptionsFittedLater(*this)) QMetaObject::invokeMethod(this, &MainWindow::FitCaptions, Qt::QueuedConnection);
 }
 
 void MainWindow::SetWindowCaption(std::u32string_view caption) {
