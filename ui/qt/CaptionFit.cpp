@@ -44,9 +44,9 @@ QRect UncoveredRect(const QWidget& widget) {
     // Of the edges the control reaches over, give up the band that loses
     // the least.
     QRect best;
-    auto consider = [&best](const QRect& candidate) {
-      if (candidate.isValid() && (!best.isValid() || candidate.width() * candidate.height() > best.width() * best.height()))
-        best = candidate;
+    auto area = [](const QRect& rect) { return rect.width() * rect.height(); };
+    auto consider = [&](const QRect& candidate) {
+      if (candidate.isValid() && (!best.isValid() || area(candidate) > area(best))) best = candidate;
     };
     const QRect u = uncovered;
     if (r.bottom() >= u.bottom() && r.top() > u.top()) consider(u.adjusted(0, 0, 0, r.top() - 1 - u.bottom()));
