@@ -1,7 +1,8 @@
 // The window as desktops other than the design's draw it: captions measured
 // with the fonts they are drawn in (at 1x here; at 1.5x in the runs CTest
 // starts with --window-scale), the layout at the logical dpi, and the text of
-// every control with a fixed background under a dark palette.
+// every control with a fixed background under dark and high-contrast
+// palettes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -113,19 +114,20 @@ double TextContrast(const QImage& image, QColor background) {
   return best;
 }
 
-QPalette DarkPalette() {
-  QPalette dark;
-  const QColor window(0x35, 0x35, 0x35), base(0x2a, 0x2a, 0x2a), text(0xee, 0xee, 0xee);
-  dark.setColor(QPalette::Window, window);
-  dark.setColor(QPalette::WindowText, text);
-  dark.setColor(QPalette::Base, base);
-  dark.setColor(QPalette::AlternateBase, window);
-  dark.setColor(QPalette::Text, text);
-  dark.setColor(QPalette::Button, window);
-  dark.setColor(QPalette::ButtonText, text);
-  dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-  dark.setColor(QPalette::HighlightedText, Qt::black);
-  return dark;
+// A dark desktop palette (qt6ct's "darker" and Adwaita dark are of this
+// kind), and an inverse high-contrast one: yellow and white on black.
+QPalette DesktopPalette(QColor window, QColor base, QColor text) {
+  QPalette palette;
+  palette.setColor(QPalette::Window, window);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Base, base);
+  palette.setColor(QPalette::AlternateBase, window);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::Button, window);
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+  palette.setColor(QPalette::HighlightedText, Qt::black);
+  return palette;
 }
 
 }  // namespace
@@ -197,40 +199,45 @@ TEST_F(WindowLookTest, TheLayoutFollowsTheLogicalDpi) {
 
 // Where the design fixes a background it fixes the text colour with it; a
 // dark desktop palette would otherwise draw light text on light yellow.
-TEST_F(WindowLookTest, TextOnFixedBackgroundsShowsUnderADarkPalette) {
+TEST_F(WindowLookTest, TextOnFixedBackgroundsShowsUnderDarkAndHighContrastPalettes) {
   const QPalette system = QApplication::palette();
-  QApplication::setPalette(DarkPalette());
-  Start();
-  window_->SetInputText(U"1+2 ＝ 3");
-  std::vector<std::u32string> rows = {U"1+2 ＝ 3", U"SIN(PI/6)"};
-  window_->ShowRows(Panel::List2, rows);
-  window_->ShowRows(Panel::List3, rows);
-  window_->ShowRows(Panel::List4, rows);
-  QApplication::processEvents();
-  int checked = 0;
-  for (size_t i = 0; i < kControlCount; ++i) {
-    const ControlSpec& spec = kControls[i];
-    if (!spec.background || spec.kind == ControlKind::Frame || spec.kind == ControlKind::Shape) continue;
-    QWidget* widget = Find(std::string(spec.name).c_str());
-    ASSERT_NE(widget, nullptr) << spec.name;
-    QImage image;
-    QColor background;
-    if (auto* list = qobject_cast<QAbstractScrollArea*>(widget)) {
-      image = list->viewport()->grab().toImage();
-      background = widget->palette().color(QPalette::Base);
-    } else {
-      if (CaptionOf(*widget).isEmpty()) continue;  // the voice indicator: no text
-      image = widget->grab(widget->contentsRect()).toImage();
-      background = widget->palette().color(QPalette::Window);
+  const QPalette palettes[] = {
+      DesktopPalette(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a), QColor(0xee, 0xee, 0xee)),
+      DesktopPalette(Qt::black, Qt::black, Qt::yellow)};
+  for (const QPalette& palette : palettes) {
+    QApplication::setPalette(palette);
+    Start();
+    window_->SetInputText(U"1+2 ＝ 3");
+    std::vector<std::u32string> rows = {U"1+2 ＝ 3", U"SIN(PI/6)"};
+    window_->ShowRows(Panel::List2, rows);
+    window_->ShowRows(Panel::List3, rows);
+    window_->ShowRows(Panel::List4, rows);
+    QApplication::processEvents();
+    int checked = 0;
+    for (size_t i = 0; i < kControlCount; ++i) {
+      const ControlSpec& spec = kControls[i];
+      if (!spec.background || spec.kind == ControlKind::Frame || spec.kind == ControlKind::Shape) continue;
+      QWidget* widget = Find(std::string(spec.name).c_str());
+      ASSERT_NE(widget, nullptr) << spec.name;
+      QImage image;
+      QColor background;
+      if (auto* list = qobject_cast<QAbstractScrollArea*>(widget)) {
+        image = list->viewport()->grab().toImage();
+        background = widget->palette().color(QPalette::Base);
+      } else {
+        if (CaptionOf(*widget).isEmpty()) continue;  // the voice indicator: no text
+        image = widget->grab(widget->contentsRect()).toImage();
+        background = widget->palette().color(QPalette::Window);
+      }
+      EXPECT_EQ(background, ColorFromBgr(*spec.background)) << spec.name;
+      // Lbl1's red on yellow in radians is the design's own pair (3.8:1);
+      // no palette has a say in it.
+      const double needed = spec.name == "Lbl1" ? 3.7 : 4.5;
+      EXPECT_GE(TextContrast(image, background), needed) << spec.name;
+      ++checked;
     }
-    EXPECT_EQ(background, ColorFromBgr(*spec.background)) << spec.name;
-    // Lbl1's red on yellow in radians is the design's own pair (3.8:1);
-    // no palette has a say in it.
-    const double needed = spec.name == "Lbl1" ? 3.7 : 4.5;
-    EXPECT_GE(TextContrast(image, background), needed) << spec.name;
-    ++checked;
+    EXPECT_GE(checked, 10);
+    window_.reset();
   }
-  EXPECT_GE(checked, 10);
-  window_.reset();
   QApplication::setPalette(system);
 }
