@@ -24,10 +24,15 @@ orvel::StandardInput KindOfStandardInput() {
 // for loading Qt: beside the program in the build, in <prefix>/lib/orvel
 // when installed.
 using RunWindow = int (*)(int, char**);
-RunWindow LoadWindow() {
+using PrepareWindowPlatform = bool (*)(int*, char**);
+struct WindowModule {
+  PrepareWindowPlatform prepare = nullptr;
+  RunWindow run = nullptr;
+};
+WindowModule LoadWindow() {
   char self[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return nullptr;
+  if (length <= 0) return {};
   std::string folder(self, static_cast<size_t>(length));
   folder.erase(folder.rfind('/') + 1);
   std::string module = folder + "liborvel_window.so";
@@ -36,17 +41,28 @@ RunWindow LoadWindow() {
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     std::fprintf(stderr, "orvel: ウィンドウを開けません (%s)\n", dlerror());
-    return nullptr;
+    return {};
   }
-  return reinterpret_cast<RunWindow>(dlsym(handle, "OrvelRunWindow"));
+  return {reinterpret_cast<PrepareWindowPlatform>(dlsym(handle, "OrvelPrepareWindowPlatform")),
+          reinterpret_cast<RunWindow>(dlsym(handle, "OrvelRunWindow"))};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // The desktop entry asks for the data folder before anything reads a file.
-  if (std::optional<int> status = orvel::PrepareArguments(argc, argv)) return *status;
-  if (orvel::ChooseWindow(argc, KindOfStandardInput(), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")))
-    if (RunWindow run = LoadWindow()) return run(argc, argv);
+  // A start with only the toolkit's own options is the window's; any other
+  // arguments are the terminal calculator's, read here before anything reads
+  // a file, so that a bad command line creates nothing.
+  bool platformAsked = false;
+  if (argc <= 1 || !orvel::OnlyToolkitOptions(argc, argv, platformAsked))
+    if (std::optional<int> status = orvel::PrepareArguments(argc, argv)) return *status;
+  if (orvel::ChooseWindow(argc, argv, KindOfStandardInput(), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))) {
+    WindowModule window = LoadWindow();
+    if (window.prepare && window.run && window.prepare(&argc, argv)) return window.run(argc, argv);
+    // No window after all: the toolkit's options are not the terminal's.
+    argc = 1;
+    argv[1] = nullptr;
+  }
   return orvel::RunTerminalCalculator(argc, argv);
 }

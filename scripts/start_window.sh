@@ -1,5 +1,6 @@
 # Sourced by the scripts that drive the window on an X server (the
-# end-to-end test, the screenshot): `start_window ORVEL` starts the program
+# end-to-end test, the screenshot): `start_window ORVEL` (or `start_window
+# env VAR=VALUE ORVEL`) starts the program
 # in a fresh folder with its own settings file (voice off, so nothing waits
 # for a sound server), waits for its window and sets $window; the program
 # is ended and the folder removed when the script exits.
@@ -14,7 +15,7 @@ start_window() {
   cd "$work"
   export ORVEL_INI="$work/ORVEL.INI" XDG_RUNTIME_DIR="$work"
   printf '[SOUND]\r\nSOUND_SW=OFF\r\n' >"$ORVEL_INI"
-  "$1" </dev/null &
+  "$@" </dev/null &
   pid=$!
   window="$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n1)"
   xdotool windowfocus --sync "$window"

@@ -51,6 +51,12 @@ constexpr ControlSpec Wrapping(ControlSpec spec) {
   spec.wordWrap = true;
   return spec;
 }
+// Centred and wrapping: the narrow, tall mode label shows its caption one
+// character a line, as the wrapping labels of the lower band do.
+constexpr ControlSpec CentredWrapping(ControlSpec spec) {
+  spec.wordWrap = true;
+  return spec;
+}
 constexpr ControlSpec Typed(ControlSpec spec, FontSpec font) {
   spec.font = font;
   return spec;
@@ -117,7 +123,7 @@ const std::array<ControlSpec, kControlCount> kControls = {{
     MakeShape(),
     MakeInputBox(),
 
-    Label("Lbl2", kWindow, {0, 1350, 315, 1245}, U"入力式記録", kWhite, kPanelLabel),
+    CentredWrapping(Label("Lbl2", kWindow, {0, 1350, 315, 1245}, U"入力式記録", kWhite, kPanelLabel)),
     List("List2", {300, 1320, 7245, 1290}, true),
     Button("Cmd2(1)", kWindow, {5100, 1320, 1050, 225}, U" 行消除(&D&ｼ)", {kGothic, 0, false}, false),
     Button("Cmd2(2)", kWindow, {6150, 1320, 1050, 225}, U" 全消除(&C&ｿ)", {kGothic, 0, false}, false),

@@ -19,6 +19,7 @@
 #include "ui/Layout.h"
 #include "ui/StartProgram.h"
 #include "ui/qt/Accelerators.h"
+#include "ui/qt/CaptionFit.h"
 #include "ui/qt/ControlWidgets.h"
 #include "ui/qt/InputBox.h"
 #include "ui/qt/MainWindow.h"
@@ -88,9 +89,12 @@ class MainWindowTest : public orvel::testing::TempFolderTest {
 }  // namespace
 
 TEST_F(MainWindowTest, EveryControlIsMadeFromItsTableRow) {
+  window_->FitCaptions();  // as the window does when it is first shown
   // At the design size the layout keeps the design places (but for the few
   // controls it aligns with a neighbour).
-  const auto places = Resize(RecordDesignGeometry(15), KeyboardMode::On, kMainWindow.outerDesignWidth, 5715, 15);
+  const double twipsPerPixel = 1440.0 / window_->logicalDpiX();
+  const auto places =
+      Resize(RecordDesignGeometry(twipsPerPixel), KeyboardMode::On, kMainWindow.outerDesignWidth, 5715, twipsPerPixel);
   for (size_t i = 0; i < kControlCount; ++i) {
     const ControlSpec& spec = kControls[i];
     std::string name(spec.name);
@@ -109,7 +113,17 @@ TEST_F(MainWindowTest, EveryControlIsMadeFromItsTableRow) {
     }
     if (spec.kind != ControlKind::Shape && spec.kind != ControlKind::Frame) {
       EXPECT_EQ(widget->font().family(), ToQString(spec.font.name)) << name;
-      EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), spec.font.points > 0 ? spec.font.points : kDefaultPoints) << name;
+      // The design's type, or where the caption does not fit at it the
+      // largest smaller one, a pixel at a time, at which it does.
+      const QFont design = FontOf(spec.font);
+      if (MeasureCaption(*widget, design).fits) {
+        EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), design.pointSizeF()) << name;
+      } else {
+        EXPECT_LT(widget->font().pointSizeF(), design.pointSizeF()) << name;
+        QFont larger = widget->font();
+        larger.setPointSizeF(larger.pointSizeF() + 72.0 / widget->logicalDpiY());
+        EXPECT_FALSE(MeasureCaption(*widget, larger).fits) << name;
+      }
       EXPECT_EQ(widget->font().bold(), spec.font.bold) << name;
     }
   }
@@ -119,7 +133,7 @@ TEST_F(MainWindowTest, EveryControlIsMadeFromItsTableRow) {
     auto* key = Find<QPushButton>(KeyName(i).c_str());
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->parentWidget()->objectName(), QStringLiteral("Frm2"));
-    EXPECT_EQ(key->geometry(), PixelRectOf({spec.left, spec.top, spec.width, spec.height})) << i;
+    EXPECT_EQ(key->geometry(), PixelRectOf({spec.left, spec.top, spec.width, spec.height}, twipsPerPixel)) << i;
     EXPECT_EQ(key->text(), DisplayedCaption(spec.caption)) << i;
   }
 }
@@ -275,7 +289,7 @@ TEST_F(MainWindowTest, SaveAndExitDialogIsBuiltFromItsTable) {
   for (const ControlSpec& spec : kSaveAndExitControls) {
     QWidget* widget = dialog.findChild<QWidget*>(QString::fromLatin1(spec.name.data(), spec.name.size()));
     ASSERT_NE(widget, nullptr) << spec.name;
-    EXPECT_EQ(widget->geometry(), PixelRectOf(spec.rect));
+    EXPECT_EQ(widget->geometry(), PixelRectOf(spec.rect, 1440.0 / dialog.logicalDpiX()));
   }
   EXPECT_EQ(dialog.Ticks(), (SaveChecks{true, false, true}));
   // Esc leaves it as closed, which the exit flow takes as Cancel.

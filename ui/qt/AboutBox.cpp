@@ -40,7 +40,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("      ORVEL Version 情報"));
   RemoveSystemMenuItems(this);
-  setFixedSize(TwipsToPixels(kBoxWidth), TwipsToPixels(kBoxHeight));
+  setFixedSize(TwipsToPixels(kBoxWidth, TwipsPerPixel(*this)), TwipsToPixels(kBoxHeight, TwipsPerPixel(*this)));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ColorFromBgr(kBackground));
   setPalette(palette);
@@ -57,24 +57,24 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     QPalette text = label->palette();
     text.setColor(QPalette::WindowText, ColorFromBgr(spec.colour));
     label->setPalette(text);
-    label->setGeometry(PixelRectOf({kLabelLeft, spec.top, kLabelWidth, spec.height}));
+    label->setGeometry(PixelRectOf({kLabelLeft, spec.top, kLabelWidth, spec.height}, TwipsPerPixel(*this)));
   }
 
   auto* line = new QFrame(this);
   line->setObjectName(QStringLiteral("lin_HorizontalLine1"));
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  line->setGeometry(PixelRectOf({kLabelLeft, 1440, kLabelWidth, 30}));
+  line->setGeometry(PixelRectOf({kLabelLeft, 1440, kLabelWidth, 30}, TwipsPerPixel(*this)));
 
   auto* icon = new QLabel(this);
   icon->setObjectName(QStringLiteral("Pic_ApplicationIcon"));
-  icon->setGeometry(PixelRectOf({240, 1620, 720, 720}));
+  icon->setGeometry(PixelRectOf({240, 1620, 720, 720}, TwipsPerPixel(*this)));
   icon->setPixmap(ApplicationIcon().pixmap(icon->size()));
 
   auto* ok = new QPushButton(QStringLiteral("了解"), this);
   ok->setObjectName(QStringLiteral("Cmd_OK"));
   ok->setDefault(true);
-  ok->setGeometry(PixelRectOf({4560, 1860, 1320, 450}));
+  ok->setGeometry(PixelRectOf({4560, 1860, 1320, 450}, TwipsPerPixel(*this)));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

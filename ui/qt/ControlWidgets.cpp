@@ -8,6 +8,7 @@
 
 #include "ui/Layout.h"
 #include "ui/qt/Accelerators.h"
+#include "ui/qt/CaptionFit.h"
 #include "ui/qt/QtText.h"
 
 namespace orvel::qt {
@@ -30,12 +31,20 @@ QFont FontOf(const FontSpec& spec) {
   return font;
 }
 
-QRect PixelRectOf(const TwipRect& rect) {
-  return QRect(TwipsToPixels(rect.left), TwipsToPixels(rect.top), TwipsToPixels(rect.width),
-               TwipsToPixels(rect.height));
+double TwipsPerPixel(const QWidget& widget) {
+  const int dpi = widget.logicalDpiX();
+  return dpi > 0 ? 1440.0 / dpi : 15;
+}
+
+QRect PixelRectOf(const TwipRect& rect, double twipsPerPixel) {
+  return QRect(TwipsToPixels(rect.left, twipsPerPixel), TwipsToPixels(rect.top, twipsPerPixel),
+               TwipsToPixels(rect.width, twipsPerPixel), TwipsToPixels(rect.height, twipsPerPixel));
 }
 
 namespace {
+
+// The design's window text, for controls that fix only their background.
+constexpr Colour kDesignWindowText = 0x00000000;
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, Colour colour) {
   QPalette palette = widget->palette();
@@ -56,6 +65,7 @@ void ApplyLook(QWidget* widget, ControlKind kind, const Look& look) {
   if (look.caption) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(DisplayedCaption(*look.caption));
     else if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(ToQString(*look.caption));
+    FitCaption(*widget);
   }
   bool textual = kind == ControlKind::TextBox || kind == ControlKind::List;
   bool button = kind == ControlKind::Button;
@@ -67,19 +77,22 @@ void ApplyLook(QWidget* widget, ControlKind kind, const Look& look) {
   }
 }
 
-void DressControlWidget(QWidget* widget, const ControlSpec& spec) {
+void DressControlWidget(QWidget* widget, const ControlSpec& spec, double twipsPerPixel) {
   widget->setObjectName(QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
-  widget->setFont(FontOf(spec.font));
+  SetDesignFont(*widget, FontOf(spec.font));
+  // The place first: the caption is fitted to it.
+  widget->setGeometry(PixelRectOf(spec.rect, twipsPerPixel));
   Look look;
   if (!spec.caption.empty()) look.caption = spec.caption;
   look.foreground = spec.foreground;
+  if (!look.foreground && spec.background && spec.kind != ControlKind::Frame && spec.kind != ControlKind::Shape)
+    look.foreground = kDesignWindowText;
   look.background = spec.background;
   ApplyLook(widget, spec.kind, look);
-  widget->setGeometry(PixelRectOf(spec.rect));
   widget->setVisible(spec.visible);
 }
 
-QWidget* CreateControlWidget(const ControlSpec& spec, QWidget* parent) {
+QWidget* CreateControlWidget(const ControlSpec& spec, QWidget* parent, double twipsPerPixel) {
   QWidget* widget = nullptr;
   switch (spec.kind) {
     case ControlKind::Button: widget = new QPushButton(parent); break;
@@ -88,14 +101,18 @@ QWidget* CreateControlWidget(const ControlSpec& spec, QWidget* parent) {
     case ControlKind::Label: {
       auto* label = new ClickableLabel(parent);
       if (spec.border) label->setFrameStyle(QFrame::Box | QFrame::Plain);
-      if (spec.centred) label->setAlignment(Qt::AlignCenter);
+      // Wrapped lines start at the top, as the design's labels draw them;
+      // a single line is centred in the height.
+      Qt::Alignment alignment = spec.centred ? Qt::AlignHCenter : Qt::AlignLeft;
+      alignment |= spec.wordWrap ? Qt::AlignTop : Qt::AlignVCenter;
+      label->setAlignment(alignment);
       label->setWordWrap(spec.wordWrap);
       widget = label;
       break;
     }
     default: widget = new QWidget(parent); break;
   }
-  DressControlWidget(widget, spec);
+  DressControlWidget(widget, spec, twipsPerPixel);
   return widget;
 }
 

@@ -39,13 +39,21 @@ QFont FontOf(const FontSpec& spec);
 // The widget for a table row (frames, buttons, labels, check boxes, the
 // shape; the window makes its text box and lists itself), named after the
 // control, with the row's font, look, visibility and rectangle.
-QWidget* CreateControlWidget(const ControlSpec& spec, QWidget* parent);
+// A row that fixes a background and names no text colour gets the design's
+// window text (black) with it, so that a dark desktop palette never puts
+// light text on the design's light backgrounds.
+QWidget* CreateControlWidget(const ControlSpec& spec, QWidget* parent, double twipsPerPixel = 15);
 // Sets up a widget the caller made: name, font, look, visibility, place.
-void DressControlWidget(QWidget* widget, const ControlSpec& spec);
+void DressControlWidget(QWidget* widget, const ControlSpec& spec, double twipsPerPixel = 15);
 
-// Caption and colours of a control of this kind; empty pieces stay.
+// Caption and colours of a control of this kind; empty pieces stay. A new
+// caption takes the largest type up to the design's at which it fits.
 void ApplyLook(QWidget* widget, ControlKind kind, const Look& look);
 
-QRect PixelRectOf(const TwipRect& rect);
+// Twips are logical inches: 1440 to the inch, so a widget's logical dots per
+// inch give its twips per pixel (15 at 96 dpi, 10 at 144 dpi). The layout
+// then grows with the type the desktop's dpi setting gives the fonts.
+double TwipsPerPixel(const QWidget& widget);
+QRect PixelRectOf(const TwipRect& rect, double twipsPerPixel = 15);
 
 }  // namespace orvel::qt

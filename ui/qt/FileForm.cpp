@@ -52,7 +52,7 @@ FileForm::FileForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FileForm"));
   setWindowTitle(QStringLiteral("ファイル入出力"));
   RemoveSystemMenuItems(this);
-  setFixedSize(TwipsToPixels(kFormWidth), TwipsToPixels(kFormHeight));
+  setFixedSize(TwipsToPixels(kFormWidth, TwipsPerPixel(*this)), TwipsToPixels(kFormHeight, TwipsPerPixel(*this)));
   BuildControls();
   drives_ = DriveList(PathOf(QDir::homePath()), MountedVolumes());
   for (const Drive& drive : drives_) drvDrives_->addItem(ToQString(drive.label));
@@ -85,7 +85,7 @@ void FileForm::BuildControls() {
                         lblCurrentDir_, dirDirs_, lblDrives, drvDrives_, cmdOk_, cmdCancel_};
   for (size_t i = 0; i < std::size(kLayout); ++i) {
     widgets[i]->setObjectName(QString::fromLatin1(kLayout[i].name));
-    widgets[i]->setGeometry(PixelRectOf(kLayout[i].rect));
+    widgets[i]->setGeometry(PixelRectOf(kLayout[i].rect, TwipsPerPixel(*this)));
   }
 
   connect(cboFiletype_, &QComboBox::activated, this, [this](int item) { ChooseType(item); });

@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Text.h"
 #include "storage/DataFiles.h"
@@ -22,6 +23,7 @@
 #include "ui/qt/AboutBox.h"
 #include "ui/qt/Accelerators.h"
 #include "ui/qt/ApplicationIcon.h"
+#include "ui/qt/CaptionFit.h"
 #include "ui/qt/ControlWidgets.h"
 #include "ui/qt/FileForm.h"
 #include "ui/qt/HelpWindow.h"
@@ -34,14 +36,12 @@ namespace orvel::qt {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15;
-
 // The window works with its client area; the rules measure the outer window
 // in twips. The border and caption bar are taken as the design had them, so
 // that the design size lays every control out at its design place whatever
 // the window manager draws around it.
-int FrameWidthPixels() { return TwipsToPixels(kMainWindow.outerDesignWidth - kMainWindow.clientWidth); }
-int FrameHeightPixels() { return TwipsToPixels(KeyboardModeLookOf(KeyboardMode::On).windowHeight - kMainWindow.clientHeight); }
+const int kFrameWidthTwips = kMainWindow.outerDesignWidth - kMainWindow.clientWidth;
+const int kFrameHeightTwips = KeyboardModeLookOf(KeyboardMode::On).windowHeight - kMainWindow.clientHeight;
 
 // Message texts of the core break lines with CR LF.
 QString MessageText(std::u32string_view text) {
@@ -70,8 +70,10 @@ size_t Index(Panel panel) { return static_cast<size_t>(panel); }
 }  // namespace
 
 MainWindow::MainWindow(CalculatorState& state, const SettingsFile& settings)
-    : state_(state), settings_(settings), design_(RecordDesignGeometry(kTwipsPerPixel)) {
+    : state_(state), settings_(settings), twipsPerPixel_(TwipsPerPixel(*this)),
+      design_(RecordDesignGeometry(twipsPerPixel_)) {
   setObjectName(QStringLiteral("ORVEL"));
+  SetCaptionsFittedLater(*this, true);
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ColorFromBgr(kMainWindow.background));
@@ -79,9 +81,21 @@ MainWindow::MainWindow(CalculatorState& state, const SettingsFile& settings)
   setWindowIcon(ApplicationIcon());
   BuildControls();
   BuildKeyboard();
-  setGeometry(TwipsToPixels(kMainWindow.left), TwipsToPixels(kMainWindow.top), TwipsToPixels(kMainWindow.clientWidth),
-              TwipsToPixels(kMainWindow.clientHeight));
+  setGeometry(PixelRectOf({kMainWindow.left, kMainWindow.top, kMainWindow.clientWidth, kMainWindow.clientHeight},
+                          twipsPerPixel_));
+  // Never smaller than the design: the keyboard cannot slide over the box.
+  setMinimumSize(size());
+  // The small buttons at the foot of the panels stay above the keyboard's
+  // frame, which would hide their lower edge.
+  Widget(Control::CmD11)->raise();
+  Widget(Control::Cmd13)->raise();
   LayOut();
+}
+
+void MainWindow::FitCaptions() {
+  SetCaptionsFittedLater(*this, false);
+  for (QWidget* widget : widgets_) FitCaption(*widget);
+  for (QPushButton* key : keys_) FitCaption(*key);
 }
 
 void MainWindow::BuildControls() {
@@ -96,7 +110,7 @@ void MainWindow::BuildControls() {
       connect(input_, &QPlainTextEdit::textChanged, this, [this] {
         if (!writingInput_) InputChanged(state_, BoxText());
       });
-      DressControlWidget(input_, spec);
+      DressControlWidget(input_, spec, twipsPerPixel_);
       widget = input_;
     } else if (std::optional<Panel> panel = PanelOf(control)) {
       auto* list = new QListView(parent);
@@ -110,12 +124,12 @@ void MainWindow::BuildControls() {
       connect(list, &QListView::doubleClicked, this, [this, p = *panel](const QModelIndex& index) {
         TakePanelRow(state_, *this, p, RowGesture::DoubleClick, models_[Index(p)]->Row(index.row()));
       });
-      DressControlWidget(list, spec);
+      DressControlWidget(list, spec, twipsPerPixel_);
       lists_[Index(*panel)] = list;
       models_[Index(*panel)] = model;
       widget = list;
     } else {
-      widget = CreateControlWidget(spec, parent);
+      widget = CreateControlWidget(spec, parent, twipsPerPixel_);
       if (auto* button = qobject_cast<QPushButton*>(widget)) {
         connect(button, &QPushButton::clicked, this, [this, control] { Press(control); });
         AddKanaShortcut(button, spec.caption);
@@ -134,8 +148,8 @@ void MainWindow::BuildKeyboard() {
     const KeySpec& spec = kKeys[static_cast<size_t>(i)];
     auto* key = new QPushButton(DisplayedCaption(spec.caption), frame);
     key->setObjectName(QString::fromStdString(KeyName(i)));
-    key->setGeometry(PixelRectOf({spec.left, spec.top, spec.width, spec.height}));
-    key->setFont(FontOf({kGothic, spec.points, false}));
+    key->setGeometry(PixelRectOf({spec.left, spec.top, spec.width, spec.height}, twipsPerPixel_));
+    SetDesignFont(*key, FontOf({kGothic, spec.points, false}));
     keyGroup_->addButton(key, i);
     keys_[static_cast<size_t>(i)] = key;
   }
@@ -239,11 +253,14 @@ bool MainWindow::PanelKey(Panel panel, QKeyEvent* event) {
 }
 
 void MainWindow::LayOut() {
-  const int outerWidth = (width() + FrameWidthPixels()) * static_cast<int>(kTwipsPerPixel);
-  const int outerHeight = (height() + FrameHeightPixels()) * static_cast<int>(kTwipsPerPixel);
-  const auto rects = Resize(design_, state_.Settings.KeyboardMode, outerWidth, outerHeight, kTwipsPerPixel);
+  const int outerWidth = static_cast<int>(std::lround(width() * twipsPerPixel_)) + kFrameWidthTwips;
+  const int outerHeight = static_cast<int>(std::lround(height() * twipsPerPixel_)) + kFrameHeightTwips;
+  const auto rects = Resize(design_, state_.Settings.KeyboardMode, outerWidth, outerHeight, twipsPerPixel_);
   for (size_t i = 0; i < kControlCount; ++i)
     widgets_[i]->setGeometry(rects[i].left, rects[i].top, rects[i].width, rects[i].height);
+  // What covers the labels' lower edges moves with the lists.
+  for (size_t i = 0; i < kControlCount; ++i)
+    if (kControls[i].kind == ControlKind::Label) FitCaption(*widgets_[i]);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -321,10 +338,14 @@ void MainWindow::SetInputTextColour(Colour colour) { ApplyLook(input_, ControlKi
 
 void MainWindow::FocusInput() { input_->setFocus(); }
 
-// The box has the focus from the start, so typing can begin at once.
+// The box has the focus from the start, so typing can begin at once. The
+// captions are fitted when the start-up has handed back to the event loop,
+// which sends the request to show the window first: the fonts load while
+// the window is being mapped, and its first paint has every caption fitted.
 void MainWindow::ShowMainWindow() {
   show();
   input_->setFocus();
+  if (CaptionsFittedLater(*this)) QMetaObject::invokeMethod(this, &MainWindow::FitCaptions, Qt::QueuedConnection);
 }
 
 void MainWindow::SetWindowCaption(std::u32string_view caption) {
@@ -332,7 +353,12 @@ void MainWindow::SetWindowCaption(std::u32string_view caption) {
   repaintBeforeSound_ = true;
 }
 
-void MainWindow::SetWindowHeight(int twips) { resize(width(), std::max(0, TwipsToPixels(twips) - FrameHeightPixels())); }
+// The keyboard setting's height is also the least the window may be given.
+void MainWindow::SetWindowHeight(int twips) {
+  const int height = std::max(0, TwipsToPixels(twips - kFrameHeightTwips, twipsPerPixel_));
+  setMinimumHeight(height);
+  resize(width(), height);
+}
 
 void MainWindow::SetTopmost(bool on) {
   Qt::WindowFlags flags = windowFlags();
@@ -346,8 +372,13 @@ void MainWindow::SetTopmost(bool on) {
   } else {
     setWindowFlags(flags);
   }
-  // The rule also puts the window top left.
-  move(0, 0);
+  // The rule also puts the window top left: its frame, title bar and all.
+  // At the start the window manager has not yet said how wide its frame is;
+  // asking for the frame's place lets it put the frame there, where a move
+  // of the window would put the client area at the corner and the title bar
+  // above the screen.
+  if (QWindow* native = windowHandle()) native->setFramePosition(QPoint(0, 0));
+  else move(0, 0);
   show();
 }
 
@@ -374,7 +405,10 @@ void MainWindow::ShowLook(Control control, const Look& look) { ApplyLook(Widget(
 void MainWindow::SetVisible(Control control, bool visible) { Widget(control)->setVisible(visible); }
 
 void MainWindow::ShowKeyCaptions(std::span<const std::u32string_view> captions) {
-  for (size_t i = 0; i < keys_.size() && i < captions.size(); ++i) keys_[i]->setText(DisplayedCaption(captions[i]));
+  for (size_t i = 0; i < keys_.size() && i < captions.size(); ++i) {
+    keys_[i]->setText(DisplayedCaption(captions[i]));
+    FitCaption(*keys_[i]);
+  }
 }
 
 void MainWindow::ShowRows(Panel panel, std::span<const std::u32string> rows) { models_[Index(panel)]->SetRows(rows); }

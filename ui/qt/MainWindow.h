@@ -31,6 +31,10 @@ class MainWindow : public QWidget, public Frontend {
   // save-and-exit dialog's OK would: for SIGTERM and the end of the session.
   void SaveQuietly();
 
+  // Fits every caption to its control (ui/qt/CaptionFit.h). The window does
+  // it once it has asked to be shown, before its first paint.
+  void FitCaptions();
+
   // The widget of a control.
   QWidget* Widget(Control control) const { return widgets_[static_cast<size_t>(control)]; }
 
@@ -77,6 +81,7 @@ class MainWindow : public QWidget, public Frontend {
 
   CalculatorState& state_;
   const SettingsFile& settings_;
+  double twipsPerPixel_;
   DesignGeometry design_;
   std::array<QWidget*, kControlCount> widgets_{};
   InputBox* input_ = nullptr;

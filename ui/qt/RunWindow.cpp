@@ -4,12 +4,18 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "ui/StartProgram.h"
+#include "ui/WindowPlatform.h"
 #include "ui/qt/ApplicationIcon.h"
 #include "ui/qt/ControlWidgets.h"
 #include "ui/qt/Fonts.h"
@@ -36,9 +42,87 @@ void NoteTermination(int signal) {
   ::_exit(128 + signal);
 }
 
+// Whether one of Qt's platform plugins is installed where Qt looks for it.
+bool PlatformPluginInstalled(std::initializer_list<const char*> files) {
+  QStringList folders;
+  for (const QString& folder : qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts))
+    folders << folder;
+  folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+  for (const QString& folder : folders)
+    for (const char* file : files)
+      if (QFileInfo::exists(folder + QStringLiteral("/platforms/") + QLatin1String(file))) return true;
+  return false;
+}
+
+// Qt reports that it found no client buffer integration by the name we
+// gave it on purpose; those two lines are not for the user, every other
+// message is.
+bool quietAboutBufferIntegration = false;
+QtMessageHandler previousHandler = nullptr;
+
+void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (quietAboutBufferIntegration && type == QtWarningMsg && context.category &&
+      std::string_view(context.category) == "qt.qpa.wayland" &&
+      (message.startsWith(QLatin1String("Failed to load client buffer integration")) ||
+       message.startsWith(QLatin1String("Available client buffer integrations"))))
+    return;
+  if (previousHandler) previousHandler(type, context, message);
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
 }  // namespace
 
+bool PrepareWindowPlatform(int& argc, char** argv) {
+  PlatformProbe probe;
+  // -platform NAME or -platform=NAME; Qt takes it before QT_QPA_PLATFORM.
+  int platformArgument = 0, platformLength = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "-platform" && i + 1 < argc) {
+      probe.requested = argv[i + 1];
+      platformArgument = i, platformLength = 2;
+    } else if (arg.starts_with("-platform=")) {
+      probe.requested = std::string(arg.substr(std::strlen("-platform=")));
+      platformArgument = i, platformLength = 1;
+    }
+  }
+  if (platformLength == 0) probe.requested = Environment("QT_QPA_PLATFORM");
+  probe.waylandDisplay = Environment("WAYLAND_DISPLAY");
+  if (probe.waylandDisplay.empty() && Environment("XDG_SESSION_TYPE") == "wayland") probe.waylandDisplay = "wayland-0";
+  probe.waylandReachable = WaylandReachable(probe.waylandDisplay, Environment("XDG_RUNTIME_DIR"));
+  probe.waylandPlugin = PlatformPluginInstalled({"libqwayland-generic.so", "libqwayland-egl.so"});
+  probe.x11Display = Environment("DISPLAY");
+  probe.x11Reachable = X11Reachable(probe.x11Display);
+  probe.xcbPlugin = PlatformPluginInstalled({"libqxcb.so"});
+
+  PlatformChoice choice = ChooseWindowPlatform(probe);
+  if (choice.platform.empty()) {
+    std::fprintf(stderr, "orvel: ウィンドウを開けません (%s)。端末の電卓で始めます。\n", choice.problem.c_str());
+    return false;
+  }
+  if (platformLength > 0) {
+    for (int i = platformArgument; i + platformLength <= argc; ++i) argv[i] = argv[i + platformLength];
+    argc -= platformLength;
+  }
+  setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
+  // The window draws no OpenGL: on Wayland it draws into shared-memory
+  // buffers, and Qt need not set up EGL (with the graphics driver, some
+  // fifty megabytes) to find out that nobody asks for it. A client buffer
+  // integration named "none" is not there, so Qt keeps to shared memory.
+  if (std::string_view(choice.platform).starts_with("wayland") &&
+      !std::getenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) {
+    setenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none", 1);
+    quietAboutBufferIntegration = true;
+  }
+  return true;
+}
+
 int RunWindow(int argc, char** argv) {
+  if (quietAboutBufferIntegration) previousHandler = qInstallMessageHandler(FilterMessages);
   QApplication application(argc, argv);
   // Desktops find the entry, and with it the icon, by this name.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));

@@ -27,17 +27,18 @@ SaveAndExitDialog::SaveAndExitDialog(const SaveChecks& ticked, QWidget* parent) 
   setPalette(palette);
   // The design gives the outer size; the frame of a fixed dialog is taken as
   // the main window's border and caption bar.
+  const double twipsPerPixel = TwipsPerPixel(*this);
   int right = 0, bottom = 0;
   for (const ControlSpec& spec : kSaveAndExitControls) {
-    QRect place = PixelRectOf(spec.rect);
+    QRect place = PixelRectOf(spec.rect, twipsPerPixel);
     right = std::max(right, place.right());
     bottom = std::max(bottom, place.bottom());
   }
-  setFixedSize(std::max(right, TwipsToPixels(kSaveAndExitDialog.outerWidth) - 8),
-               std::max(bottom, TwipsToPixels(kSaveAndExitDialog.outerHeight) - 27));
+  setFixedSize(std::max(right, TwipsToPixels(kSaveAndExitDialog.outerWidth - 120, twipsPerPixel)),
+               std::max(bottom, TwipsToPixels(kSaveAndExitDialog.outerHeight - 405, twipsPerPixel)));
 
   for (size_t i = 0; i < kSaveAndExitControls.size(); ++i) {
-    QWidget* widget = CreateControlWidget(kSaveAndExitControls[i], this);
+    QWidget* widget = CreateControlWidget(kSaveAndExitControls[i], this, twipsPerPixel);
     if (i < boxes_.size()) {
       boxes_[i] = static_cast<QCheckBox*>(widget);
       boxes_[i]->setChecked(ticked[i]);

@@ -1,0 +1,100 @@
+#include "ui/WindowPlatform.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace orvel {
+
+namespace {
+
+// Qt's platform names may carry options after a colon ("wayland:foo").
+std::string_view BaseName(std::string_view platform) { return platform.substr(0, platform.find(':')); }
+
+enum class Verdict { Starts, CannotStart, Unknown };
+
+Verdict Check(const PlatformProbe& probe, std::string_view platform) {
+  std::string_view base = BaseName(platform);
+  if (base == "xcb") return probe.xcbPlugin && probe.x11Reachable ? Verdict::Starts : Verdict::CannotStart;
+  if (base.starts_with("wayland"))
+    return probe.waylandPlugin && probe.waylandReachable ? Verdict::Starts : Verdict::CannotStart;
+  // offscreen, vnc, eglfs and the like: nothing to check from here.
+  return Verdict::Unknown;
+}
+
+std::string WhyNot(const PlatformProbe& probe) {
+  std::string why;
+  if (!probe.waylandDisplay.empty()) {
+    why = probe.waylandPlugin ? "Wayland の画面 " + probe.waylandDisplay + " に接続できません"
+                              : "Qt の Wayland プラグイン (qt6-wayland) がありません";
+    why += "。";
+  }
+  if (probe.x11Display.empty()) why += "DISPLAY がありません";
+  else if (!probe.xcbPlugin) why += "Qt の X11 プラグインがありません";
+  else why += "X の画面 " + probe.x11Display + " に接続できません";
+  return why;
+}
+
+}  // namespace
+
+PlatformChoice ChooseWindowPlatform(const PlatformProbe& probe) {
+  std::vector<std::string> order;
+  if (!probe.requested.empty()) {
+    // Qt tries a list separated by ";" in turn.
+    std::string_view rest = probe.requested;
+    while (!rest.empty()) {
+      size_t end = rest.find(';');
+      if (end != 0) order.emplace_back(rest.substr(0, end));
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+  }
+  if (!probe.waylandDisplay.empty()) order.emplace_back("wayland");
+  order.emplace_back("xcb");
+  for (const std::string& platform : order)
+    if (Check(probe, platform) != Verdict::CannotStart) return {platform, {}};
+  return {{}, WhyNot(probe)};
+}
+
+namespace {
+
+bool Connects(const std::string& path, bool abstract) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const size_t offset = abstract ? 1 : 0;
+  if (path.empty() || path.size() + offset >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path + offset, path.data(), path.size());
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+  bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+  ::close(fd);
+  return connected;
+}
+
+}  // namespace
+
+bool WaylandReachable(std::string_view waylandDisplay, std::string_view runtimeDirectory) {
+  if (waylandDisplay.empty()) return false;
+  if (waylandDisplay.front() == '/') return Connects(std::string(waylandDisplay), false);
+  if (runtimeDirectory.empty()) return false;
+  return Connects(std::string(runtimeDirectory) + "/" + std::string(waylandDisplay), false);
+}
+
+bool X11Reachable(std::string_view display) {
+  size_t colon = display.rfind(':');
+  if (colon == std::string_view::npos) return false;
+  std::string_view host = display.substr(0, colon);
+  if (!host.empty() && host != "unix") return true;
+  std::string_view number = display.substr(colon + 1);
+  number = number.substr(0, number.find('.'));
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  std::string path = "/tmp/.X11-unix/X" + std::string(number);
+  return Connects(path, true) || Connects(path, false);
+}
+
+}  // namespace orvel

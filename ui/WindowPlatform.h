@@ -1,0 +1,41 @@
+// The platform the window starts on, chosen before Qt is asked: Qt ends the
+// process when none of the platforms it tries can start (a Wayland session
+// without Qt's Wayland plugin, a compositor that has gone, an X display that
+// is not there). The choice falls back to X11 where there is a display, and
+// otherwise says why no window can open, so that the terminal calculator
+// starts instead.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvel {
+
+// What the desktop offers, found out without starting Qt.
+struct PlatformProbe {
+  // The platform the user asked for (-platform, else QT_QPA_PLATFORM),
+  // empty when none: Qt's own order, Wayland before X11.
+  std::string requested;
+  std::string waylandDisplay;  // the compositor's socket name, empty when none is named
+  bool waylandReachable = false;
+  bool waylandPlugin = false;
+  std::string x11Display;  // DISPLAY
+  bool x11Reachable = false;
+  bool xcbPlugin = false;
+};
+
+struct PlatformChoice {
+  std::string platform;  // for QT_QPA_PLATFORM; empty: no window can open
+  std::string problem;   // why not, when empty; for the user
+};
+
+PlatformChoice ChooseWindowPlatform(const PlatformProbe& probe);
+
+// Whether a local socket accepts a connection: the compositor's
+// ($XDG_RUNTIME_DIR/$WAYLAND_DISPLAY, or the path itself), and the X
+// server's for a local DISPLAY (":0", "unix:0.0"). A display on another host
+// is taken as reachable.
+bool WaylandReachable(std::string_view waylandDisplay, std::string_view runtimeDirectory);
+bool X11Reachable(std::string_view display);
+
+}  // namespace orvel
