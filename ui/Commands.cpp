@@ -6,6 +6,7 @@
 
 #include "engine/CommandGuard.h"
 #include "engine/Engine.h"
+#include "engine/NameHints.h"
 #include "engine/ReadOut.h"
 #include "engine/Text.h"
 #include "storage/DataFiles.h"
@@ -69,9 +70,18 @@ constexpr std::array<Setting, 3> kSaveCheckKeys = {Setting::WriteExpressions, Se
 // --- Steps shared by the commands -------------------------------------------
 
 // The text is copied first: submitting writes the box, and with it the mirror
-// a caller's text may point into.
+// a caller's text may point into. A calculation that made a new variable out
+// of a name written like a call leaves a hint beside the box: the formula
+// language takes it for a variable of value 0 without a word.
 void Submit(CalculatorState& state, Frontend& frontend, std::u32string text) {
-  DispatchInput(state, frontend, text);
+  const int firstNew = state.NumericVariables.Count() + 1;
+  if (DispatchInput(state, frontend, text) != InputOutcome::Calculated) return;
+  std::u32string hint;
+  for (const std::u32string& line : CallHints(state, firstNew)) {
+    if (!hint.empty()) hint += U"\n";
+    hint += line;
+  }
+  if (!hint.empty()) frontend.ShowHint(hint);
 }
 
 // The number with one leading blank when it is not negative, as KETA is

@@ -16,8 +16,8 @@
 #include "storage/DataFiles.h"
 #include "storage/WavePlayer.h"
 #include "ui/Commands.h"
+#include "ui/ControlCommands.h"
 #include "ui/ControlTable.h"
-#include "ui/HelpAndAbout.h"
 #include "ui/Keyboard.h"
 #include "ui/qt/AboutBox.h"
 #include "ui/qt/Accelerators.h"
@@ -25,6 +25,7 @@
 #include "ui/qt/ControlWidgets.h"
 #include "ui/qt/FileForm.h"
 #include "ui/qt/HelpWindow.h"
+#include "ui/qt/HintBalloon.h"
 #include "ui/qt/InputBox.h"
 #include "ui/qt/PanelModel.h"
 #include "ui/qt/QtText.h"
@@ -117,10 +118,11 @@ void MainWindow::BuildControls() {
     } else {
       widget = CreateControlWidget(spec, parent);
       if (auto* button = qobject_cast<QPushButton*>(widget)) {
-        connect(button, &QPushButton::clicked, this, [this, control] { Press(control); });
+        connect(button, &QPushButton::clicked, this,
+                [this, control] { RunControlCommand(state_, *this, settings_, *this, control); });
         AddKanaShortcut(button, spec.caption);
       } else if (auto* label = dynamic_cast<ClickableLabel*>(widget)) {
-        label->onClick = [this, control] { ClickLabel(control); };
+        label->onClick = [this, control] { RunControlCommand(state_, *this, settings_, *this, control); };
       }
     }
     widgets_[i] = widget;
@@ -154,60 +156,11 @@ void MainWindow::AddKanaShortcut(QPushButton* button, std::u32string_view captio
 
 std::u32string MainWindow::BoxText() const { return FromQString(input_->toPlainText()); }
 
-void MainWindow::Press(Control control) {
-  switch (control) {
-    case Control::Cmd5: return PressAngleButton(state_, *this, settings_, BoxText());
-    case Control::Cmd12:
-      if (PressExitButton(state_, *this, settings_)) EndProgram();
-      return;
-    case Control::Cmd8: return EraseInput(state_, *this);
-    case Control::Cmd10_1: return PasteFromClipboard(state_, *this, FromQString(QGuiApplication::clipboard()->text()));
-    case Control::Cmd10_2: return CopyToClipboard(state_, *this, BoxText());
-    case Control::Cmd9: return StepKeyboardMode(state_, *this, settings_);
-    case Control::Cmd16: return SwitchWindowPosition(state_, *this, settings_);
-    case Control::Comd19: return CycleVoiceMode(state_, *this, settings_);
-    case Control::Cmd2_1: return DeleteHistoryRows(state_, *this, SelectedRows(Panel::List2));
-    case Control::Cmd2_2: return ClearHistoryPanel(state_, *this);
-    case Control::Cmd1_0: return PressDisplayButton(state_, *this, settings_, 0, BoxText());
-    case Control::Cmd1_1: return PressDisplayButton(state_, *this, settings_, 1, BoxText());
-    case Control::Cmd1_2: return PressDisplayButton(state_, *this, settings_, 2, BoxText());
-    case Control::Cmd1_3: return PressDisplayButton(state_, *this, settings_, 3, BoxText());
-    case Control::Cmd1_4: return PressDisplayButton(state_, *this, settings_, 4, BoxText());
-    case Control::Cmd1_5: return PressDisplayButton(state_, *this, settings_, 5, BoxText());
-    case Control::Cmd1_6: return PressDisplayButton(state_, *this, settings_, 6, BoxText());
-    case Control::Cmd1_7: return PressDisplayButton(state_, *this, settings_, 7, BoxText());
-    case Control::Cmd15_1: return PressDigitButton(state_, *this, settings_, 1);
-    case Control::Cmd15_2: return PressDigitButton(state_, *this, settings_, 2);
-    case Control::Cmd3: return StepCalcMode(state_, *this);
-    case Control::Cmd18: return StepFunctionGroup(state_, *this, -1);
-    case Control::Cmd14: return StepFunctionGroup(state_, *this, +1);
-    case Control::Cmd7_0: return PressDataFileButton(state_, *this, 0);
-    case Control::Cmd7_1: return PressDataFileButton(state_, *this, 1);
-    case Control::Cmd7_2: return PressDataFileButton(state_, *this, 2);
-    case Control::Cmd7_3: return PressDataFileButton(state_, *this, 3);
-    case Control::Cmd4_1: return DeleteVariableRows(state_, *this, SelectedRows(Panel::List4));
-    case Control::Cmd4_2: return ClearVariablePanel(state_, *this);
-    case Control::CmD11: return ClickFunctionLabel(state_, *this);
-    case Control::Cmd13: return ClickVariableLabel(state_, *this);
-    case Control::Cmd17: return PressHelpButton(state_, *this, [this](std::u32string_view start) { ShowHelp(start); });
-    case Control::Cmd6:
-      return PressVersionButton(state_, *this, [this] {
-        AboutBox box(this);
-        box.exec();
-      });
-    default: return;
-  }
-}
+std::u32string MainWindow::ClipboardText() const { return FromQString(QGuiApplication::clipboard()->text()); }
 
-void MainWindow::ClickLabel(Control control) {
-  switch (control) {
-    case Control::Lbl1: return ClickAngleLabel(state_, *this, settings_, BoxText());
-    case Control::Lbl2: return StepCalcMode(state_, *this);
-    case Control::Lbl3: return ClickFunctionLabel(state_, *this);
-    case Control::Lbl4: return ClickVariableLabel(state_, *this);
-    case Control::Lbl6: return ClickDigitLabel(state_, *this, settings_);
-    default: return;
-  }
+void MainWindow::ShowAbout() {
+  AboutBox box(this);
+  box.exec();
 }
 
 std::vector<std::u32string> MainWindow::SelectedRows(Panel panel) const {
@@ -276,6 +229,14 @@ void MainWindow::SaveQuietly() {
 void MainWindow::ShowMessage(std::u32string_view text) {
   QMessageBox box(QMessageBox::NoIcon, windowTitle(), MessageText(text), QMessageBox::Ok, this);
   box.exec();
+}
+
+// Under the input box, as wide as it: it covers the top of the history until
+// the next key.
+void MainWindow::ShowHint(std::u32string_view text) {
+  if (!hint_) hint_ = new HintBalloon(this);
+  const QRect box = input_->geometry();
+  hint_->ShowAt(MessageText(text), QPoint(box.left(), box.bottom() + 1), box.width());
 }
 
 bool MainWindow::AskYesNo(std::u32string_view question) {
