@@ -160,6 +160,12 @@ void HideDeleteButtons(Frontend& frontend) {
   ShowDeleteButtons(frontend, Panel::List4, false);
 }
 
+bool RefuseOverlongText(Frontend& frontend, std::u32string_view text) {
+  if (text.size() <= kInputTextLimit) return false;
+  frontend.ShowMessage(kTooLongMessage);
+  return true;
+}
+
 bool HandleInputKey(CalculatorState& state, Frontend& frontend, int keyCode, std::u32string_view boxText) {
   HideDeleteButtons(frontend);
   if (keyCode == kEnterKey) {
@@ -331,6 +337,10 @@ void SwitchWindowPosition(CalculatorState& state, Frontend& frontend, const Sett
 void PasteFromClipboard(CalculatorState& state, Frontend& frontend, std::u32string_view clipboardText) {
   CommandGuard guard(state);
   if (!guard) return;
+  if (RefuseOverlongText(frontend, clipboardText)) {
+    frontend.FocusInput();
+    return;
+  }
   std::u32string text(clipboardText);
   ShowInputText(state, frontend, text);
   HandleInputKey(state, frontend, kEnterKey, text);
@@ -408,6 +418,7 @@ void TakePanelRow(CalculatorState& state, Frontend& frontend, Panel panel, RowGe
   CommandGuard guard(state);
   if (!guard) return;
   const bool doubleClick = gesture == RowGesture::DoubleClick;
+  if (RefuseOverlongText(frontend, rowText)) return;
   std::u32string text(panel == Panel::List3 ? FunctionCallOfRow(rowText) : rowText);
   ShowInputText(state, frontend, text);
   if (panel != Panel::List4 || !state.StringVariableView) Submit(state, frontend, text);

@@ -31,6 +31,16 @@ inline constexpr int kEscapeKey = 27;
 
 // --- The input box Txt1 -----------------------------------------------------
 
+// The longest text that may reach the box from the clipboard, a dropped or
+// pasted text or a panel row, in characters. A formula stops at 2,048 tokens
+// long before; a text far beyond that would only hold the window up while
+// the box lays it out, so it is refused with kTooLongMessage.
+inline constexpr size_t kInputTextLimit = 65536;
+inline constexpr std::u32string_view kTooLongMessage =
+    U"文字列が長すぎるため入力しませんでした（65536 文字まで）";
+// True, after telling the user, when `text` is over the limit.
+bool RefuseOverlongText(Frontend& frontend, std::u32string_view text);
+
 // A key pressed in Txt1, with the box's text. Hides the delete buttons of
 // both panels; Enter submits the text, Esc clears the box and the pending
 // input. True when the key is swallowed (Enter and Esc).

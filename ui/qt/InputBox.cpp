@@ -2,6 +2,7 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 
 namespace orvel::qt {
 
@@ -45,6 +46,14 @@ void InputBox::inputMethodEvent(QInputMethodEvent* event) {
   QPlainTextEdit::inputMethodEvent(event);
   preedit_ = event->preeditString();
   composing_ = !preedit_.isEmpty();
+}
+
+// Ctrl+V, the context menu's paste and a drop: the whole text is laid out
+// at once, in time that grows faster than its length, so an overlong one
+// would freeze the window.
+void InputBox::insertFromMimeData(const QMimeData* source) {
+  if (refuseInsert && source && source->hasText() && refuseInsert(source->text())) return;
+  QPlainTextEdit::insertFromMimeData(source);
 }
 
 }  // namespace orvel::qt

@@ -18,9 +18,14 @@ class InputBox : public QPlainTextEdit {
 
   bool IsComposing() const { return composing_; }
 
+  // Asked before a pasted or dropped text goes in: true refuses it (and
+  // has told the user why).
+  std::function<bool(const QString&)> refuseInsert;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
   int HandKeyToHandler(int code) { return keyPressHandler ? keyPressHandler(code) : code; }

@@ -94,6 +94,10 @@ void MainWindow::BuildControls() {
     if (spec.kind == ControlKind::TextBox) {
       input_ = new InputBox(parent);
       input_->keyPressHandler = [this](int code) { return InputKeyPress(state_, *this, code, BoxText()) ? 0 : code; };
+      // A QString is never shorter in UTF-16 units than in characters.
+      input_->refuseInsert = [this](const QString& text) {
+        return static_cast<size_t>(text.size()) > kInputTextLimit && RefuseOverlongText(*this, FromQString(text));
+      };
       connect(input_, &QPlainTextEdit::textChanged, this, [this] {
         if (!writingInput_) InputChanged(state_, BoxText());
       });
