@@ -1,5 +1,6 @@
 #include "ui/Commands.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -191,6 +192,37 @@ void InputChanged(CalculatorState& state, std::u32string_view text) {
   if (!guard) return;
   state.InputMirror.assign(text);
   state.InputCursor = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+}
+
+void MoveInsertionPoint(CalculatorState& state, int position) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  const size_t at = std::min<size_t>(static_cast<size_t>(std::max(position, 0)), state.InputMirror.size());
+  state.InputCursor = static_cast<int16_t>(std::min<size_t>(at, INT16_MAX));
+}
+
+bool RecallHistory(CalculatorState& state, Frontend& frontend, int& back, int step) {
+  CommandGuard guard(state);
+  if (!guard) return false;
+  const bool functions = state.CalcMode == CalcMode::Definition;
+  const int count = functions ? state.UserFunctions.Count() : state.History.Count();
+  if (count == 0) return false;
+  const int wanted = std::clamp(back - step, 0, count);
+  if (wanted == back) return true;
+  back = wanted;
+  if (back == 0) {
+    ShowInputText(state, frontend, U"");
+    return true;
+  }
+  std::u32string_view line = functions ? std::u32string_view(state.UserFunctions[count - back + 1])
+                                       : std::u32string_view(state.History[count - back + 1]);
+  // A history line is the formula, " ＝ " and its result: the formula comes back.
+  if (!functions) {
+    size_t result = line.rfind(U" ＝ ");
+    if (result != std::u32string_view::npos && result > 0) line = line.substr(0, result);
+  }
+  ShowInputText(state, frontend, line);
+  return true;
 }
 
 // --- Display settings ------------------------------------------------------------

@@ -50,6 +50,18 @@ bool InputKeyPress(CalculatorState& state, Frontend& frontend, int keyCode, std:
 // themselves; their echo, arriving inside a command, is passed over.)
 void InputChanged(CalculatorState& state, std::u32string_view text);
 
+// The user moved the box's caret to `position` (characters before it): the
+// keyboard's insertion point follows, so the next key inserts where the
+// caret shows.
+void MoveInsertionPoint(CalculatorState& state, int position);
+
+// Up (step -1) and Down (step +1) in the box with the caret on its first or
+// last line: the formula of an older or newer line of List2 (the history,
+// or the user functions in definition mode) into the box, not submitted.
+// `back` counts the lines gone back, 0 before the first Up; Down from the
+// newest empties the box. False when there is nothing to recall.
+bool RecallHistory(CalculatorState& state, Frontend& frontend, int& back, int step);
+
 // --- Display settings: Cmd1(0..7), Cmd15(1..2), Lbl6 -----------------------
 
 // Cmd1(0) switches full width, Cmd1(1..7) choose the display mode; the box is

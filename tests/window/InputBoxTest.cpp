@@ -30,7 +30,9 @@ class QuestionlessWindow : public MainWindow {
   void ShowMessage(std::u32string_view text) override { messages.emplace_back(text); }
   bool AskYesNo(std::u32string_view) override { return false; }
   void PlaySound(std::u32string_view) override {}
+  void ShowHelp(std::u32string_view) override { ++helpShown; }
   std::vector<std::u32string> messages;
+  int helpShown = 0;
 };
 
 class InputBoxTest : public orvel::testing::TempFolderTest {
@@ -65,6 +67,13 @@ class InputBoxTest : public orvel::testing::TempFolderTest {
     QTest::keyClicks(Box(), formula);
     QTest::keyClick(Box(), Qt::Key_Return);
   }
+  QPushButton* KeyShowing(const QString& caption) const {
+    for (QPushButton* key : Find("Frm2")->findChildren<QPushButton*>())
+      if (key->text() == caption) return key;
+    ADD_FAILURE() << "no key " << caption.toStdString();
+    return nullptr;
+  }
+  int Caret() const { return Box()->textCursor().position(); }
   QLabel* Hint() const { return window_->findChild<QLabel*>(QStringLiteral("Hint")); }
   bool HintShown() const { return Hint() && Hint()->isVisible(); }
 
@@ -147,4 +156,91 @@ TEST_F(InputBoxTest, AnOverlongTextNeverReachesTheBox) {
   QTest::mouseDClick(history->viewport(), Qt::LeftButton, {}, history->visualRect(top).center());
   EXPECT_EQ(window_->messages.size(), 3u);
   EXPECT_EQ(BoxText(), QString());
+}
+
+// The caret shows where the next key of the on-screen keyboard inserts, and
+// moving the caret moves that point.
+TEST_F(InputBoxTest, TheKeyboardInsertsAtTheCaret) {
+  QTest::keyClicks(Box(), QStringLiteral("123"));
+  QTest::keyClick(Box(), Qt::Key_Left);
+  QTest::keyClick(Box(), Qt::Key_Left);
+  QTest::mouseClick(KeyShowing(QStringLiteral("+")), Qt::LeftButton);
+  EXPECT_EQ(BoxText(), QStringLiteral("1+23"));
+  EXPECT_EQ(Caret(), 2);
+  EXPECT_TRUE(Box()->hasFocus());
+  QTest::mouseClick(KeyShowing(QStringLiteral("→")), Qt::LeftButton);
+  EXPECT_EQ(Caret(), 3);
+  QTest::mouseClick(KeyShowing(QStringLiteral("BS")), Qt::LeftButton);
+  EXPECT_EQ(BoxText(), QStringLiteral("1+3"));
+  EXPECT_EQ(Caret(), 2);
+  // Typing in the middle leaves the point after what was typed.
+  QTest::keyClick(Box(), Qt::Key_Home);
+  QTest::keyClicks(Box(), QStringLiteral("9"));
+  QTest::mouseClick(KeyShowing(QStringLiteral("*")), Qt::LeftButton);
+  EXPECT_EQ(BoxText(), QStringLiteral("9*1+3"));
+  QTest::mouseClick(KeyShowing(QStringLiteral("実行")), Qt::LeftButton);
+  EXPECT_EQ(state_.LastResult, 12);
+  EXPECT_EQ(Caret(), BoxText().size());
+}
+
+// Up and Down on the first or last line go through the earlier formulas;
+// between the lines of a longer text they move the caret as ever.
+TEST_F(InputBoxTest, UpAndDownRecallEarlierFormulas) {
+  Calculate(QStringLiteral("1+1"));
+  Calculate(QStringLiteral("2*3"));
+  QTest::keyClick(Box(), Qt::Key_Escape);
+  QTest::keyClick(Box(), Qt::Key_Up);
+  EXPECT_EQ(BoxText(), QStringLiteral("2*3"));
+  QTest::keyClick(Box(), Qt::Key_Up);
+  EXPECT_EQ(BoxText(), QStringLiteral("1+1"));
+  QTest::keyClick(Box(), Qt::Key_Up);  // the oldest stays
+  EXPECT_EQ(BoxText(), QStringLiteral("1+1"));
+  QTest::keyClick(Box(), Qt::Key_Down);
+  EXPECT_EQ(BoxText(), QStringLiteral("2*3"));
+  EXPECT_EQ(Caret(), 3);
+  QTest::keyClick(Box(), Qt::Key_Down);
+  EXPECT_EQ(BoxText(), QString());
+  EXPECT_EQ(state_.History.Count(), 2);  // nothing was submitted
+
+  Box()->setPlainText(QStringLiteral("4+\n5"));
+  Box()->moveCursor(QTextCursor::End);
+  QTest::keyClick(Box(), Qt::Key_Up);  // to the first line
+  EXPECT_EQ(BoxText(), QStringLiteral("4+\n5"));
+  EXPECT_LT(Caret(), 3);
+  QTest::keyClick(Box(), Qt::Key_Up);  // from the first line: the newest formula
+  EXPECT_EQ(BoxText(), QStringLiteral("2*3"));
+}
+
+// Alt+H opens Help (the key "&h" only shows its letter underlined), Alt+O
+// types nothing, and the kana accelerators answer the full-width kana that
+// kana input sends as well as the half-width one.
+TEST_F(InputBoxTest, AltHOpensHelpAndKanaAcceleratorsMatchBothWidths) {
+  QTest::keyClick(window_.get(), Qt::Key_H, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window_->helpShown == 1; }));
+  QTest::keyClick(Box(), Qt::Key_O, Qt::AltModifier);
+  QTest::keyClick(window_.get(), Qt::Key_O, Qt::AltModifier);
+  QApplication::processEvents();
+  QTest::qWait(50);
+  EXPECT_EQ(BoxText(), QString());
+  EXPECT_EQ(KeyShowing(QStringLiteral("&h"))->shortcut(), QKeySequence());
+  EXPECT_EQ(KeyShowing(QStringLiteral("&o"))->accessibleName(), QStringLiteral("&o"));
+
+  ASSERT_EQ(state_.AngleMode, U"RAD");
+  QTest::sendKeyEvent(QTest::Press, window_.get(), static_cast<Qt::Key>(U'ス'), QStringLiteral("ス"), Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return state_.AngleMode == U"DEG"; }));
+  QTest::sendKeyEvent(QTest::Press, window_.get(), static_cast<Qt::Key>(U'ｽ'), QStringLiteral("ｽ"), Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return state_.AngleMode == U"RAD"; }));
+}
+
+// After a double click the function list has no current row, nor one
+// highlighted.
+TEST_F(InputBoxTest, TheFunctionListKeepsNoRowAfterADoubleClick) {
+  auto* functions = Find<QListView>("List3");
+  ASSERT_GT(functions->model()->rowCount(), 1);
+  QRect second = functions->visualRect(functions->model()->index(1, 0));
+  QTest::mouseClick(functions->viewport(), Qt::LeftButton, {}, second.center());
+  QTest::mouseDClick(functions->viewport(), Qt::LeftButton, {}, second.center());
+  EXPECT_FALSE(BoxText().isEmpty());
+  EXPECT_FALSE(functions->currentIndex().isValid());
+  EXPECT_TRUE(functions->selectionModel()->selectedIndexes().isEmpty());
 }

@@ -32,7 +32,23 @@ void InputBox::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // Between the lines of a long formula Up and Down move as ever; from the
+  // first line up, or the last line down, they go through the history.
+  if ((key == Qt::Key_Up || key == Qt::Key_Down) && !(event->modifiers() & ~Qt::KeypadModifier) && recallHandler &&
+      !composing_) {
+    QTextCursor probe = textCursor();
+    const bool up = key == Qt::Key_Up;
+    if (!probe.movePosition(up ? QTextCursor::Up : QTextCursor::Down) && recallHandler(up ? -1 : +1)) {
+      event->accept();
+      return;
+    }
+  }
   QString text = event->text();
+  // Alt with a letter is an accelerator or nothing; it never types.
+  if ((event->modifiers() & Qt::AltModifier) && !text.isEmpty() && text.at(0).isPrint()) {
+    event->ignore();
+    return;
+  }
   if (!text.isEmpty() && text.at(0).isPrint() && HandKeyToHandler(text.toUcs4().value(0)) == 0) {
     event->accept();
     return;

@@ -18,6 +18,10 @@ class InputBox : public QPlainTextEdit {
 
   bool IsComposing() const { return composing_; }
 
+  // Up (-1) or Down (+1) with the caret on the first or last line; true
+  // when it recalled a line, which takes the key.
+  std::function<bool(int)> recallHandler;
+
   // Asked before a pasted or dropped text goes in: true refuses it (and
   // has told the user why).
   std::function<bool(const QString&)> refuseInsert;

@@ -93,13 +93,24 @@ void MainWindow::BuildControls() {
     QWidget* widget = nullptr;
     if (spec.kind == ControlKind::TextBox) {
       input_ = new InputBox(parent);
-      input_->keyPressHandler = [this](int code) { return InputKeyPress(state_, *this, code, BoxText()) ? 0 : code; };
+      input_->keyPressHandler = [this](int code) {
+        if (code == kEnterKey || code == kEscapeKey) recallBack_ = 0;
+        return InputKeyPress(state_, *this, code, BoxText()) ? 0 : code;
+      };
+      input_->recallHandler = [this](int step) { return RecallHistory(state_, *this, recallBack_, step); };
+      // The keyboard inserts where the caret stands, wherever the user put it.
+      connect(input_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!writingInput_) MoveInsertionPoint(state_, CaretCharacters());
+      });
       // A QString is never shorter in UTF-16 units than in characters.
       input_->refuseInsert = [this](const QString& text) {
         return static_cast<size_t>(text.size()) > kInputTextLimit && RefuseOverlongText(*this, FromQString(text));
       };
       connect(input_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!writingInput_) InputChanged(state_, BoxText());
+        if (writingInput_) return;
+        recallBack_ = 0;
+        InputChanged(state_, BoxText());
+        MoveInsertionPoint(state_, CaretCharacters());
       });
       DressControlWidget(input_, spec);
       widget = input_;
@@ -138,8 +149,9 @@ void MainWindow::BuildKeyboard() {
   keyGroup_ = new QButtonGroup(this);
   for (int i = 0; i < kKeyCount; ++i) {
     const KeySpec& spec = kKeys[static_cast<size_t>(i)];
-    auto* key = new QPushButton(DisplayedCaption(spec.caption), frame);
+    auto* key = new QPushButton(frame);
     key->setObjectName(QString::fromStdString(KeyName(i)));
+    ShowKeyCaption(key, spec.caption);
     key->setGeometry(PixelRectOf({spec.left, spec.top, spec.width, spec.height}));
     key->setFont(FontOf({kGothic, spec.points, false}));
     keyGroup_->addButton(key, i);
@@ -148,17 +160,35 @@ void MainWindow::BuildKeyboard() {
   connect(keyGroup_, &QButtonGroup::idClicked, this, [this](int index) { PressKey(state_, *this, index); });
 }
 
+// The keys "&o" and "&h" show their letter underlined, as designed, but are
+// no mnemonics: Alt+H belongs to Help, and Alt+O types nothing. A reader
+// names each key by its caption as written, ampersand and all.
+void MainWindow::ShowKeyCaption(QPushButton* key, std::u32string_view caption) {
+  key->setText(DisplayedCaption(caption));
+  key->setShortcut(QKeySequence());
+  key->setAccessibleName(ToQString(caption));
+}
+
 // The shortcut belongs to its button, so it only works while the button is
-// shown, as the Latin mnemonic does.
+// shown, as the Latin mnemonic does. In kana input a Japanese keyboard sends
+// the full-width kana of the key, so that one is bound as well.
 void MainWindow::AddKanaShortcut(QPushButton* button, std::u32string_view caption) {
   std::optional<char32_t> kana = SecondAccelerator(caption);
   if (!kana) return;
-  auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(*kana))), button);
-  shortcut->setContext(Qt::WindowShortcut);
-  connect(shortcut, &QShortcut::activated, button, &QPushButton::animateClick);
+  std::vector<char32_t> keys{*kana};
+  if (std::optional<char32_t> full = FullWidthKana(*kana)) keys.push_back(*full);
+  for (char32_t key : keys) {
+    auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(key))), button);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, button, &QPushButton::animateClick);
+  }
 }
 
 std::u32string MainWindow::BoxText() const { return FromQString(input_->toPlainText()); }
+
+int MainWindow::CaretCharacters() const {
+  return static_cast<int>(input_->toPlainText().left(input_->textCursor().position()).toUcs4().size());
+}
 
 std::u32string MainWindow::ClipboardText() const { return FromQString(QGuiApplication::clipboard()->text()); }
 
@@ -277,7 +307,12 @@ SaveAndExitAnswer MainWindow::AskSaveAndExit(const SaveChecks& ticked) {
 void MainWindow::SetInputText(std::u32string_view text) {
   writingInput_ = true;
   input_->setPlainText(ToQString(text));
-  input_->moveCursor(QTextCursor::End);
+  // The caret shows where the keyboard inserts next: after a key where the
+  // key left it, after any other write at the end.
+  const size_t at = std::min<size_t>(static_cast<size_t>(std::max<int>(state_.InputCursor, 0)), text.size());
+  QTextCursor caret = input_->textCursor();
+  caret.setPosition(static_cast<int>(ToQString(text.substr(0, at)).size()));
+  input_->setTextCursor(caret);
   writingInput_ = false;
   repaintBeforeSound_ = true;
 }
@@ -339,13 +374,15 @@ void MainWindow::ShowLook(Control control, const Look& look) { ApplyLook(Widget(
 void MainWindow::SetVisible(Control control, bool visible) { Widget(control)->setVisible(visible); }
 
 void MainWindow::ShowKeyCaptions(std::span<const std::u32string_view> captions) {
-  for (size_t i = 0; i < keys_.size() && i < captions.size(); ++i) keys_[i]->setText(DisplayedCaption(captions[i]));
+  for (size_t i = 0; i < keys_.size() && i < captions.size(); ++i) ShowKeyCaption(keys_[i], captions[i]);
 }
 
 void MainWindow::ShowRows(Panel panel, std::span<const std::u32string> rows) { models_[Index(panel)]->SetRows(rows); }
 
 void MainWindow::SetCurrentRow(Panel panel, int row) {
   QListView* list = lists_[Index(panel)];
+  // No current row: none highlighted either.
+  if (row < 0) list->clearSelection();
   list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 

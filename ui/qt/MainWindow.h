@@ -68,6 +68,7 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
  private:
   void BuildControls();
   void BuildKeyboard();
+  void ShowKeyCaption(QPushButton* key, std::u32string_view caption);
   void AddKanaShortcut(QPushButton* button, std::u32string_view caption);
   bool PanelKey(Panel panel, QKeyEvent* event);
   // ControlHost
@@ -78,6 +79,8 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
   void ShowAbout() override;
   void EndProgram() override;
   void LayOut();
+  // Characters before the box's caret.
+  int CaretCharacters() const;
 
   CalculatorState& state_;
   const SettingsFile& settings_;
@@ -92,6 +95,7 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
   HelpWindow* helpWindow_ = nullptr;
   HintBalloon* hint_ = nullptr;
   bool writingInput_ = false;
+  int recallBack_ = 0;  // lines gone back in the history with Up
   bool ending_ = false;
   bool repaintBeforeSound_ = false;
   // For each wait cursor asked for and not yet ended: whether it was set.
