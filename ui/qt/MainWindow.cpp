@@ -65,6 +65,8 @@ std::optional<Panel> PanelOf(Control control) {
   }
 }
 
+const QString kProgramTitle = QStringLiteral("ORVEL");
+
 size_t Index(Control control) { return static_cast<size_t>(control); }
 size_t Index(Panel panel) { return static_cast<size_t>(panel); }
 
@@ -260,10 +262,13 @@ void MainWindow::SaveQuietly() {
 
 // --- Frontend ---------------------------------------------------------------
 
-void MainWindow::ShowMessage(std::u32string_view text) {
-  QMessageBox box(QMessageBox::NoIcon, windowTitle(), MessageText(text), QMessageBox::Ok, this);
+// Boxes carry the program's name: the window's caption is the last answer.
+static void ShowMessageBox(QWidget* parent, std::u32string_view text) {
+  QMessageBox box(QMessageBox::NoIcon, kProgramTitle, MessageText(text), QMessageBox::Ok, parent);
   box.exec();
 }
+
+void MainWindow::ShowMessage(std::u32string_view text) { ShowMessageBox(this, text); }
 
 // Under the input box, as wide as it: it covers the top of the history until
 // the next key.
@@ -274,7 +279,7 @@ void MainWindow::ShowHint(std::u32string_view text) {
 }
 
 bool MainWindow::AskYesNo(std::u32string_view question) {
-  return QMessageBox::question(this, windowTitle(), MessageText(question), QMessageBox::Yes | QMessageBox::No) ==
+  return QMessageBox::question(this, kProgramTitle, MessageText(question), QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
 }
 
@@ -284,7 +289,8 @@ std::optional<std::u32string> MainWindow::ChooseFile(DataKind kind, std::u32stri
                                                      std::u32string_view proposedName) {
   if (!fileForm_) {
     fileForm_ = new FileForm(this);
-    fileForm_->showMessage = [this](std::u32string_view text) { ShowMessage(text); };
+    // Over the dialog that raised it, not behind it over the window.
+    fileForm_->showMessage = [this](std::u32string_view text) { ShowMessageBox(fileForm_, text); };
   }
   return fileForm_->Choose(DataFileTypeName(kind), DataFileExtension(kind), verb, proposedName);
 }
