@@ -4,7 +4,9 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QAccessible>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include "storage/WavePlayer.h"
 #include "ui/Commands.h"
 #include "ui/ControlCommands.h"
+#include "ui/Accessibility.h"
 #include "ui/ControlTable.h"
 #include "ui/Keyboard.h"
 #include "ui/qt/AboutBox.h"
@@ -30,6 +33,7 @@
 #include "ui/qt/PanelModel.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/SaveAndExitDialog.h"
+#include "ui/qt/WindowAccess.h"
 
 namespace orvel::qt {
 
@@ -82,6 +86,7 @@ MainWindow::MainWindow(CalculatorState& state, const SettingsFile& settings)
   setWindowIcon(ApplicationIcon());
   BuildControls();
   BuildKeyboard();
+  SetUpAccess();
   setGeometry(TwipsToPixels(kMainWindow.left), TwipsToPixels(kMainWindow.top), TwipsToPixels(kMainWindow.clientWidth),
               TwipsToPixels(kMainWindow.clientHeight));
   LayOut();
@@ -162,6 +167,55 @@ void MainWindow::BuildKeyboard() {
   connect(keyGroup_, &QButtonGroup::idClicked, this, [this](int index) { PressKey(state_, *this, index); });
 }
 
+// Names for readers, the Tab order of the screen (the bar, the box, the
+// panels with their buttons, the display buttons, then the keyboard as one
+// stop) and the focus mark.
+void MainWindow::SetUpAccess() {
+  InstallWindowRole();
+  for (size_t i = 0; i < kControlCount; ++i) NameControl(static_cast<Control>(i));
+  std::vector<QWidget*> order, display;
+  for (size_t i = 0; i < kControlCount; ++i) {
+    const Control control = static_cast<Control>(i);
+    const std::string_view name = SpecOf(control).name;
+    QWidget* widget = widgets_[i];
+    if (widget->focusPolicy() == Qt::NoFocus) continue;
+    (name.starts_with("Cmd1(") || name.starts_with("Cmd15(") ? display : order).push_back(widget);
+  }
+  order.insert(order.end(), display.begin(), display.end());
+  order.insert(order.end(), keys_.begin(), keys_.end());
+  for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+  new KeyGroup(std::vector<QPushButton*>(keys_.begin(), keys_.end()), this);
+  new FocusMark(this);
+}
+
+// By what the control does: its caption without the accelerator, or its
+// purpose where the caption does not say it; a list by its label's text.
+void MainWindow::NameControl(Control control) {
+  QWidget* widget = Widget(control);
+  if (std::optional<Panel> panel = PanelOf(control)) {
+    const Control label = *panel == Panel::List2 ? Control::Lbl2 : *panel == Panel::List3 ? Control::Lbl3 : Control::Lbl4;
+    if (auto* shown = qobject_cast<QLabel*>(Widget(label))) widget->setAccessibleName(shown->text());
+    return;
+  }
+  std::u32string_view purpose = ControlPurpose(control);
+  if (!purpose.empty()) {
+    widget->setAccessibleName(ToQString(purpose));
+  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    widget->setAccessibleName(ToQString(SpokenCaption(FromQString(button->text()))));
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    widget->setAccessibleName(ToQString(SpokenCaption(FromQString(label->text()))));
+  }
+}
+
+// Each function key tells the catalogue's description of its function.
+void MainWindow::DescribeKeys() {
+  for (int i = 0; i < kKeyCount; ++i) {
+    const std::u32string_view caption = KeyCaption(state_, i);
+    keys_[static_cast<size_t>(i)]->setAccessibleDescription(
+        ToQString(KeyDescription(state_.Catalogue, KeyInsertion(i, caption))));
+  }
+}
+
 // The keys "&o" and "&h" show their letter underlined, as designed, but are
 // no mnemonics: Alt+H belongs to Help, and Alt+O types nothing. A reader
 // names each key by its caption as written, ampersand and all.
@@ -218,6 +272,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool MainWindow::PanelKey(Panel panel, QKeyEvent* event) {
   int code = 0;
+  // Delete removes the selected rows as the panel's delete button does.
+  if (event->key() == Qt::Key_Delete && panel != Panel::List3) {
+    RunControlCommand(state_, *this, settings_, *this, panel == Panel::List2 ? Control::Cmd2_1 : Control::Cmd4_1);
+    return true;
+  }
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) code = kEnterKey;
   else if (event->key() == Qt::Key_Escape) code = kEscapeKey;
   else if (!event->text().isEmpty() && event->text().at(0).isPrint()) code = static_cast<int>(event->text().toUcs4().value(0));
@@ -335,6 +394,9 @@ void MainWindow::ShowMainWindow() {
 
 void MainWindow::SetWindowCaption(std::u32string_view caption) {
   setWindowTitle(ToQString(caption));
+  // The caption carries the answer: readers are told it changed.
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
   repaintBeforeSound_ = true;
 }
 
@@ -375,15 +437,30 @@ void MainWindow::SetWaitCursor(bool on) {
 
 void MainWindow::SetClipboardText(std::u32string_view text) { QGuiApplication::clipboard()->setText(ToQString(text)); }
 
-void MainWindow::ShowLook(Control control, const Look& look) { ApplyLook(Widget(control), SpecOf(control).kind, look); }
+void MainWindow::ShowLook(Control control, const Look& look) {
+  ApplyLook(Widget(control), SpecOf(control).kind, look);
+  if (!look.caption) return;
+  NameControl(control);
+  if (control == Control::Lbl2) NameControl(Control::List2);
+  if (control == Control::Lbl3) NameControl(Control::List3);
+  if (control == Control::Lbl4) NameControl(Control::List4);
+}
 
 void MainWindow::SetVisible(Control control, bool visible) { Widget(control)->setVisible(visible); }
 
 void MainWindow::ShowKeyCaptions(std::span<const std::u32string_view> captions) {
   for (size_t i = 0; i < keys_.size() && i < captions.size(); ++i) ShowKeyCaption(keys_[i], captions[i]);
+  DescribeKeys();
 }
 
-void MainWindow::ShowRows(Panel panel, std::span<const std::u32string> rows) { models_[Index(panel)]->SetRows(rows); }
+void MainWindow::ShowRows(Panel panel, std::span<const std::u32string> rows) {
+  models_[Index(panel)]->SetRows(rows);
+  // The function list is filled once the catalogue is read.
+  if (panel == Panel::List3 && !keysDescribed_ && state_.Catalogue.count > 0) {
+    keysDescribed_ = true;
+    DescribeKeys();
+  }
+}
 
 void MainWindow::SetCurrentRow(Panel panel, int row) {
   QListView* list = lists_[Index(panel)];

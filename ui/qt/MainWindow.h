@@ -68,6 +68,9 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
  private:
   void BuildControls();
   void BuildKeyboard();
+  void SetUpAccess();
+  void NameControl(Control control);
+  void DescribeKeys();
   void ShowKeyCaption(QPushButton* key, std::u32string_view caption);
   void AddKanaShortcut(QPushButton* button, std::u32string_view caption);
   bool PanelKey(Panel panel, QKeyEvent* event);
@@ -95,7 +98,8 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
   HelpWindow* helpWindow_ = nullptr;
   HintBalloon* hint_ = nullptr;
   bool writingInput_ = false;
-  int recallBack_ = 0;  // lines gone back in the history with Up
+  int recallBack_ = 0;
+  bool keysDescribed_ = false;  // lines gone back in the history with Up
   bool ending_ = false;
   bool repaintBeforeSound_ = false;
   // For each wait cursor asked for and not yet ended: whether it was set.
