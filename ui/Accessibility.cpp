@@ -28,6 +28,7 @@ std::u32string_view ControlPurpose(Control control) {
   switch (control) {
     case Control::Frm1: return U"ボタンバー";
     case Control::Label1: return U"音声の状態";
+    case Control::Shape1: return U"計算式の枠";
     case Control::Txt1: return U"計算式";
     case Control::Cmd1_3: return U"10進(,)";
     case Control::Cmd15_1: return U"小数点以下の桁を増やす";

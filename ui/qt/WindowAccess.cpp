@@ -32,6 +32,7 @@ void InstallWindowRole() {
 
 FocusMark::FocusMark(QWidget* window) : QWidget(window) {
   setObjectName(QStringLiteral("FocusMark"));
+  setAccessibleName(QStringLiteral("フォーカスの枠"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
   hide();
