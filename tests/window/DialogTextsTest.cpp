@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
@@ -11,6 +13,7 @@
 
 #include "TempFolder.h"
 #include "ui/StartProgram.h"
+#include "ui/qt/FileForm.h"
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/Translations.h"
 
@@ -72,4 +75,32 @@ TEST_F(DialogTextsTest, BoxesCarryTheProgramsNameAndJapaneseButtons) {
     EXPECT_FALSE(text.contains(QStringLiteral("Yes")) || text.contains(QStringLiteral("No"))) << text.toStdString();
   }
   EXPECT_TRUE(buttons.join(QString()).contains(QStringLiteral("はい")));
+}
+
+// The file dialog's message stands over the dialog that raised it, not
+// behind it over the main window.
+TEST_F(DialogTextsTest, TheFileDialogsMessageIsOverTheDialog) {
+  QWidget* parent = nullptr;
+  QString title;
+  bool formSeen = false;
+  QTimer::singleShot(0, [&] {
+    auto* form = dynamic_cast<FileForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    formSeen = true;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      parent = box->parentWidget();
+      title = box->windowTitle();
+      box->buttons().first()->click();
+    });
+    form->findChild<QLineEdit*>(QStringLiteral("txtFileName"))->setText(QStringLiteral("a;b"));
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+  });
+  QTest::mouseClick(window_->findChild<QPushButton*>(QStringLiteral("Cmd7(1)")), Qt::LeftButton);
+  ASSERT_TRUE(formSeen);
+  ASSERT_NE(parent, nullptr);
+  EXPECT_NE(dynamic_cast<FileForm*>(parent), nullptr);
+  EXPECT_EQ(title, QStringLiteral("ORVEL"));
 }
