@@ -1,10 +1,10 @@
 #include "ui/qt/MainWindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -17,9 +17,9 @@
 #include "engine/Text.h"
 #include "storage/DataFiles.h"
 #include "storage/WavePlayer.h"
+#include "ui/Accessibility.h"
 #include "ui/Commands.h"
 #include "ui/ControlCommands.h"
-#include "ui/Accessibility.h"
 #include "ui/ControlTable.h"
 #include "ui/Keyboard.h"
 #include "ui/qt/AboutBox.h"
