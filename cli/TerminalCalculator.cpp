@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/LineEditor.h"
-#include "cli/NameHints.h"
+#include "engine/NameHints.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"
 #include "storage/DataFiles.h"
@@ -366,13 +366,7 @@ class Session {
   // 0, so a misspelt function computes quietly with 0; a new variable
   // written like a call is most likely that.
   void HintAtMisspeltFunctions(int firstNew) {
-    for (const std::u32string& name : VariablesCalledAsFunctions(*state_, firstNew)) {
-      std::u32string hint = name + U" は関数名ではないため、値 0 の新しい変数として計算しました。";
-      std::vector<std::u32string> close = ClosestBuiltinNames(state_->Catalogue, name, 3);
-      if (!close.empty()) {
-        hint += U"近い関数名: ";
-        for (size_t i = 0; i < close.size(); ++i) hint += (i ? U", " : U"") + close[i];
-      }
+    for (std::u32string& hint : CallHints(*state_, firstNew)) {
       hint += U" (一覧: orvel --list-functions)";
       frontend_.ShowMessage(hint);
     }

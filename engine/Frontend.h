@@ -56,6 +56,9 @@ class Frontend {
   // Modal questions: they return when the user has answered.
   // A message box with one OK button.
   virtual void ShowMessage(std::u32string_view text) = 0;
+  // A note beside the input box that needs no answer and goes away at the
+  // next key or click (the hint after a name written like a call).
+  virtual void ShowHint(std::u32string_view text) = 0;
   // A question with Yes and No; true for Yes.
   virtual bool AskYesNo(std::u32string_view question) = 0;
   // The file dialog: the full name of the chosen file, or nothing when the
@@ -105,6 +108,7 @@ class Frontend {
 class NullFrontend : public Frontend {
  public:
   void ShowMessage(std::u32string_view) override {}
+  void ShowHint(std::u32string_view) override {}
   bool AskYesNo(std::u32string_view) override { return false; }
   std::optional<std::u32string> ChooseFile(DataKind, std::u32string_view, std::u32string_view) override {
     return std::nullopt;

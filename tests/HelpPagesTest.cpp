@@ -10,7 +10,7 @@
 #include <string>
 
 #include "RecordingFrontend.h"
-#include "cli/NameHints.h"
+#include "engine/NameHints.h"
 
 namespace {
 

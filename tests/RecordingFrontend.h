@@ -18,6 +18,7 @@ namespace orvel::testing {
 class RecordingFrontend : public Frontend {
  public:
   void ShowMessage(std::u32string_view text) override { messages.emplace_back(text); }
+  void ShowHint(std::u32string_view text) override { hints.emplace_back(text); }
 
   // The dialogs answer from scripts: the next answer or name is taken from
   // the front; an empty script answers No, cancels the file dialog, and
@@ -87,6 +88,7 @@ class RecordingFrontend : public Frontend {
   int RefillsOf(Panel panel) const { return refills[static_cast<size_t>(panel)]; }
 
   std::vector<std::u32string> messages;
+  std::vector<std::u32string> hints;
   std::vector<bool> yesNoAnswers;
   std::vector<std::u32string> questions;
   std::vector<std::optional<std::u32string>> chosenFiles;

@@ -65,6 +65,16 @@ TEST(TerminalCalculator, ANewVariableWrittenLikeACallGetsAHint) {
             " (一覧: orvel --list-functions)\n");
 }
 
+// Inside a body a user function is not expanded, so its name there makes a
+// new variable too; the hint says what it is instead of denying it.
+TEST(TerminalCalculator, AUserFunctionCalledInABodyIsToldAsSuch) {
+  ProgramRun run = Orvel("--define 'F(X)=X*2' --define 'G(X)=F(X)+1' -e 'G(3)' -e 'F(3)'");
+  EXPECT_EQ(run.out, "4.\n6.\n");
+  EXPECT_EQ(run.err,
+            "orvel:-e1: F はユーザ関数ですが、ユーザ関数の本体の中では展開されないため、値 0 の新しい変数として"
+            "計算しました。 (一覧: orvel --list-functions)\n");
+}
+
 TEST(TerminalCalculator, ListsTheCatalogueByGroup) {
   ProgramRun all = Orvel("--list-functions");
   EXPECT_EQ(all.status, 0);

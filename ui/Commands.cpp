@@ -1,11 +1,13 @@
 #include "ui/Commands.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 
 #include "engine/CommandGuard.h"
 #include "engine/Engine.h"
+#include "engine/NameHints.h"
 #include "engine/ReadOut.h"
 #include "engine/Text.h"
 #include "storage/DataFiles.h"
@@ -68,9 +70,18 @@ constexpr int kFunctionGroups = 10;
 // --- Steps shared by the commands -------------------------------------------
 
 // The text is copied first: submitting writes the box, and with it the mirror
-// a caller's text may point into.
+// a caller's text may point into. A calculation that made a new variable out
+// of a name written like a call leaves a hint beside the box: the formula
+// language takes it for a variable of value 0 without a word.
 void Submit(CalculatorState& state, Frontend& frontend, std::u32string text) {
-  DispatchInput(state, frontend, text);
+  const int firstNew = state.NumericVariables.Count() + 1;
+  if (DispatchInput(state, frontend, text) != InputOutcome::Calculated) return;
+  std::u32string hint;
+  for (const std::u32string& line : CallHints(state, firstNew)) {
+    if (!hint.empty()) hint += U"\n";
+    hint += line;
+  }
+  if (!hint.empty()) frontend.ShowHint(hint);
 }
 
 // Writes the key's value from the state's settings; a refusal to write the
@@ -145,6 +156,12 @@ void HideDeleteButtons(Frontend& frontend) {
   ShowDeleteButtons(frontend, Panel::List4, false);
 }
 
+bool RefuseOverlongText(Frontend& frontend, std::u32string_view text) {
+  if (text.size() <= kInputTextLimit) return false;
+  frontend.ShowMessage(kTooLongMessage);
+  return true;
+}
+
 bool HandleInputKey(CalculatorState& state, Frontend& frontend, int keyCode, std::u32string_view boxText) {
   HideDeleteButtons(frontend);
   if (keyCode == kEnterKey) {
@@ -170,6 +187,37 @@ void InputChanged(CalculatorState& state, std::u32string_view text) {
   if (!guard) return;
   state.InputMirror.assign(text);
   state.InputCursor = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+}
+
+void MoveInsertionPoint(CalculatorState& state, int position) {
+  CommandGuard guard(state);
+  if (!guard) return;
+  const size_t at = std::min<size_t>(static_cast<size_t>(std::max(position, 0)), state.InputMirror.size());
+  state.InputCursor = static_cast<int16_t>(std::min<size_t>(at, INT16_MAX));
+}
+
+bool RecallHistory(CalculatorState& state, Frontend& frontend, int& back, int step) {
+  CommandGuard guard(state);
+  if (!guard) return false;
+  const bool functions = state.CalcMode == CalcMode::Definition;
+  const int count = functions ? state.UserFunctions.Count() : state.History.Count();
+  if (count == 0) return false;
+  const int wanted = std::clamp(back - step, 0, count);
+  if (wanted == back) return true;
+  back = wanted;
+  if (back == 0) {
+    ShowInputText(state, frontend, U"");
+    return true;
+  }
+  std::u32string_view line = functions ? std::u32string_view(state.UserFunctions[count - back + 1])
+                                       : std::u32string_view(state.History[count - back + 1]);
+  // A history line is the formula, " ＝ " and its result: the formula comes back.
+  if (!functions) {
+    size_t result = line.rfind(U" ＝ ");
+    if (result != std::u32string_view::npos && result > 0) line = line.substr(0, result);
+  }
+  ShowInputText(state, frontend, line);
+  return true;
 }
 
 // --- Display settings ------------------------------------------------------------
@@ -317,6 +365,10 @@ void SwitchWindowPosition(CalculatorState& state, Frontend& frontend, const Sett
 void PasteFromClipboard(CalculatorState& state, Frontend& frontend, std::u32string_view clipboardText) {
   CommandGuard guard(state);
   if (!guard) return;
+  if (RefuseOverlongText(frontend, clipboardText)) {
+    frontend.FocusInput();
+    return;
+  }
   std::u32string text(clipboardText);
   ShowInputText(state, frontend, text);
   HandleInputKey(state, frontend, kEnterKey, text);
@@ -394,6 +446,7 @@ void TakePanelRow(CalculatorState& state, Frontend& frontend, Panel panel, RowGe
   CommandGuard guard(state);
   if (!guard) return;
   const bool doubleClick = gesture == RowGesture::DoubleClick;
+  if (RefuseOverlongText(frontend, rowText)) return;
   std::u32string text(panel == Panel::List3 ? FunctionCallOfRow(rowText) : rowText);
   ShowInputText(state, frontend, text);
   if (panel != Panel::List4 || !state.StringVariableView) Submit(state, frontend, text);

@@ -31,6 +31,16 @@ inline constexpr int kEscapeKey = 27;
 
 // --- The input box Txt1 -----------------------------------------------------
 
+// The longest text that may reach the box from the clipboard, a dropped or
+// pasted text or a panel row, in characters. A formula stops at 2,048 tokens
+// long before; a text far beyond that would only hold the window up while
+// the box lays it out, so it is refused with kTooLongMessage.
+inline constexpr size_t kInputTextLimit = 65536;
+inline constexpr std::u32string_view kTooLongMessage =
+    U"文字列が長すぎるため入力しませんでした（65536 文字まで）";
+// True, after telling the user, when `text` is over the limit.
+bool RefuseOverlongText(Frontend& frontend, std::u32string_view text);
+
 // A key pressed in Txt1, with the box's text. Hides the delete buttons of
 // both panels; Enter submits the text, Esc clears the box and the pending
 // input. True when the key is swallowed (Enter and Esc).
@@ -39,6 +49,18 @@ bool InputKeyPress(CalculatorState& state, Frontend& frontend, int keyCode, std:
 // insertion point goes to the end. (The core's own writes keep the mirror
 // themselves; their echo, arriving inside a command, is passed over.)
 void InputChanged(CalculatorState& state, std::u32string_view text);
+
+// The user moved the box's caret to `position` (characters before it): the
+// keyboard's insertion point follows, so the next key inserts where the
+// caret shows.
+void MoveInsertionPoint(CalculatorState& state, int position);
+
+// Up (step -1) and Down (step +1) in the box with the caret on its first or
+// last line: the formula of an older or newer line of List2 (the history,
+// or the user functions in definition mode) into the box, not submitted.
+// `back` counts the lines gone back, 0 before the first Up; Down from the
+// newest empties the box. False when there is nothing to recall.
+bool RecallHistory(CalculatorState& state, Frontend& frontend, int& back, int step);
 
 // --- Display settings: Cmd1(0..7), Cmd15(1..2), Lbl6 -----------------------
 

@@ -31,6 +31,15 @@ inline constexpr std::u32string_view kMincho = U"ＭＳ Ｐ明朝";
 // The window's default type.
 inline constexpr double kDefaultPoints = 9;
 
+// What a click on a control runs (ui/ControlCommands.h); the argument picks
+// the member of a control array or the step.
+enum class ControlCommand : uint8_t {
+  None,
+  AngleButton, AngleLabel, Exit, EraseInput, Paste, Copy, KeyboardMode, WindowPosition, Voice,
+  DeleteHistoryRows, ClearHistory, DisplayButton, DigitButton, DigitLabel, CalcMode, FunctionGroup,
+  DataFile, DeleteVariableRows, ClearVariables, FunctionLabel, VariableLabel, Help, Version,
+};
+
 struct ControlSpec {
   std::string_view name;  // as the designs name it: "Txt1", "Cmd1(3)", "KEY(54)"
   ControlKind kind;
@@ -47,6 +56,8 @@ struct ControlSpec {
   bool wordWrap = false;     // labels: wrapping text
   bool multiSelect = false;  // lists: several rows selected by clicking
   int borderWidth = 0;       // Shape1: pixels, drawn inside
+  ControlCommand command = ControlCommand::None;  // what a click runs
+  int argument = 0;                               // its index or step
 };
 
 // The main window `ORVEL`.

@@ -23,4 +23,12 @@ std::optional<char32_t> SecondAccelerator(std::u32string_view caption) {
   return caption[second + 1];
 }
 
+std::optional<char32_t> FullWidthKana(char32_t halfWidth) {
+  // U+FF66 to U+FF9F in order.
+  static constexpr std::u32string_view kFull =
+      U"ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+  if (halfWidth < 0xFF66 || halfWidth > 0xFF9F) return std::nullopt;
+  return kFull[halfWidth - 0xFF66];
+}
+
 }  // namespace orvel::qt

@@ -15,5 +15,8 @@ namespace orvel::qt {
 QString DisplayedCaption(std::u32string_view caption);
 // The character after the second mark, if the caption has one.
 std::optional<char32_t> SecondAccelerator(std::u32string_view caption);
+// The full-width form of a half-width kana, which is what a Japanese
+// keyboard sends in kana input; nothing for any other character.
+std::optional<char32_t> FullWidthKana(char32_t halfWidth);
 
 }  // namespace orvel::qt

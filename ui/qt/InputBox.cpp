@@ -2,6 +2,7 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 
 namespace orvel::qt {
 
@@ -31,7 +32,23 @@ void InputBox::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // Between the lines of a long formula Up and Down move as ever; from the
+  // first line up, or the last line down, they go through the history.
+  if ((key == Qt::Key_Up || key == Qt::Key_Down) && !(event->modifiers() & ~Qt::KeypadModifier) && recallHandler &&
+      !composing_) {
+    QTextCursor probe = textCursor();
+    const bool up = key == Qt::Key_Up;
+    if (!probe.movePosition(up ? QTextCursor::Up : QTextCursor::Down) && recallHandler(up ? -1 : +1)) {
+      event->accept();
+      return;
+    }
+  }
   QString text = event->text();
+  // Alt with a letter is an accelerator or nothing; it never types.
+  if ((event->modifiers() & Qt::AltModifier) && !text.isEmpty() && text.at(0).isPrint()) {
+    event->ignore();
+    return;
+  }
   if (!text.isEmpty() && text.at(0).isPrint() && HandKeyToHandler(text.toUcs4().value(0)) == 0) {
     event->accept();
     return;
@@ -45,6 +62,14 @@ void InputBox::inputMethodEvent(QInputMethodEvent* event) {
   QPlainTextEdit::inputMethodEvent(event);
   preedit_ = event->preeditString();
   composing_ = !preedit_.isEmpty();
+}
+
+// Ctrl+V, the context menu's paste and a drop: the whole text is laid out
+// at once, in time that grows faster than its length, so an overlong one
+// would freeze the window.
+void InputBox::insertFromMimeData(const QMimeData* source) {
+  if (refuseInsert && source && source->hasText() && refuseInsert(source->text())) return;
+  QPlainTextEdit::insertFromMimeData(source);
 }
 
 }  // namespace orvel::qt

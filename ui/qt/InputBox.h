@@ -18,9 +18,18 @@ class InputBox : public QPlainTextEdit {
 
   bool IsComposing() const { return composing_; }
 
+  // Up (-1) or Down (+1) with the caret on the first or last line; true
+  // when it recalled a line, which takes the key.
+  std::function<bool(int)> recallHandler;
+
+  // Asked before a pasted or dropped text goes in: true refuses it (and
+  // has told the user why).
+  std::function<bool(const QString&)> refuseInsert;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
   int HandKeyToHandler(int code) { return keyPressHandler ? keyPressHandler(code) : code; }

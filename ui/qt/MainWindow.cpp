@@ -1,10 +1,12 @@
 #include "ui/qt/MainWindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,9 +18,10 @@
 #include "engine/Text.h"
 #include "storage/DataFiles.h"
 #include "storage/WavePlayer.h"
+#include "ui/Accessibility.h"
 #include "ui/Commands.h"
+#include "ui/ControlCommands.h"
 #include "ui/ControlTable.h"
-#include "ui/HelpAndAbout.h"
 #include "ui/Keyboard.h"
 #include "ui/qt/AboutBox.h"
 #include "ui/qt/Accelerators.h"
@@ -27,10 +30,12 @@
 #include "ui/qt/ControlWidgets.h"
 #include "ui/qt/FileForm.h"
 #include "ui/qt/HelpWindow.h"
+#include "ui/qt/HintBalloon.h"
 #include "ui/qt/InputBox.h"
 #include "ui/qt/PanelModel.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/SaveAndExitDialog.h"
+#include "ui/qt/WindowAccess.h"
 
 namespace orvel::qt {
 
@@ -64,6 +69,8 @@ std::optional<Panel> PanelOf(Control control) {
   }
 }
 
+const QString kProgramTitle = QStringLiteral("ORVEL");
+
 size_t Index(Control control) { return static_cast<size_t>(control); }
 size_t Index(Panel panel) { return static_cast<size_t>(panel); }
 
@@ -81,6 +88,7 @@ MainWindow::MainWindow(CalculatorState& state, const SettingsFile& settings)
   setWindowIcon(ApplicationIcon());
   BuildControls();
   BuildKeyboard();
+  SetUpAccess();
   setGeometry(PixelRectOf({kMainWindow.left, kMainWindow.top, kMainWindow.clientWidth, kMainWindow.clientHeight},
                           twipsPerPixel_));
   // Never smaller than the design: the keyboard cannot slide over the box.
@@ -106,9 +114,24 @@ void MainWindow::BuildControls() {
     QWidget* widget = nullptr;
     if (spec.kind == ControlKind::TextBox) {
       input_ = new InputBox(parent);
-      input_->keyPressHandler = [this](int code) { return InputKeyPress(state_, *this, code, BoxText()) ? 0 : code; };
+      input_->keyPressHandler = [this](int code) {
+        if (code == kEnterKey || code == kEscapeKey) recallBack_ = 0;
+        return InputKeyPress(state_, *this, code, BoxText()) ? 0 : code;
+      };
+      input_->recallHandler = [this](int step) { return RecallHistory(state_, *this, recallBack_, step); };
+      // The keyboard inserts where the caret stands, wherever the user put it.
+      connect(input_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!writingInput_) MoveInsertionPoint(state_, CaretCharacters());
+      });
+      // A QString is never shorter in UTF-16 units than in characters.
+      input_->refuseInsert = [this](const QString& text) {
+        return static_cast<size_t>(text.size()) > kInputTextLimit && RefuseOverlongText(*this, FromQString(text));
+      };
       connect(input_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!writingInput_) InputChanged(state_, BoxText());
+        if (writingInput_) return;
+        recallBack_ = 0;
+        InputChanged(state_, BoxText());
+        MoveInsertionPoint(state_, CaretCharacters());
       });
       DressControlWidget(input_, spec, twipsPerPixel_);
       widget = input_;
@@ -131,10 +154,11 @@ void MainWindow::BuildControls() {
     } else {
       widget = CreateControlWidget(spec, parent, twipsPerPixel_);
       if (auto* button = qobject_cast<QPushButton*>(widget)) {
-        connect(button, &QPushButton::clicked, this, [this, control] { Press(control); });
+        connect(button, &QPushButton::clicked, this,
+                [this, control] { RunControlCommand(state_, *this, settings_, *this, control); });
         AddKanaShortcut(button, spec.caption);
       } else if (auto* label = dynamic_cast<ClickableLabel*>(widget)) {
-        label->onClick = [this, control] { ClickLabel(control); };
+        label->onClick = [this, control] { RunControlCommand(state_, *this, settings_, *this, control); };
       }
     }
     widgets_[i] = widget;
@@ -146,8 +170,9 @@ void MainWindow::BuildKeyboard() {
   keyGroup_ = new QButtonGroup(this);
   for (int i = 0; i < kKeyCount; ++i) {
     const KeySpec& spec = kKeys[static_cast<size_t>(i)];
-    auto* key = new QPushButton(DisplayedCaption(spec.caption), frame);
+    auto* key = new QPushButton(frame);
     key->setObjectName(QString::fromStdString(KeyName(i)));
+    ShowKeyCaption(key, spec.caption);
     key->setGeometry(PixelRectOf({spec.left, spec.top, spec.width, spec.height}, twipsPerPixel_));
     SetDesignFont(*key, FontOf({kGothic, spec.points, false}));
     keyGroup_->addButton(key, i);
@@ -156,72 +181,90 @@ void MainWindow::BuildKeyboard() {
   connect(keyGroup_, &QButtonGroup::idClicked, this, [this](int index) { PressKey(state_, *this, index); });
 }
 
+// Names for readers, the Tab order of the screen (the bar, the box, the
+// panels with their buttons, the display buttons, then the keyboard as one
+// stop) and the focus mark.
+void MainWindow::SetUpAccess() {
+  InstallWindowRole();
+  for (size_t i = 0; i < kControlCount; ++i) NameControl(static_cast<Control>(i));
+  std::vector<QWidget*> order, display;
+  for (size_t i = 0; i < kControlCount; ++i) {
+    const Control control = static_cast<Control>(i);
+    const std::string_view name = SpecOf(control).name;
+    QWidget* widget = widgets_[i];
+    if (widget->focusPolicy() == Qt::NoFocus) continue;
+    (name.starts_with("Cmd1(") || name.starts_with("Cmd15(") ? display : order).push_back(widget);
+  }
+  order.insert(order.end(), display.begin(), display.end());
+  order.insert(order.end(), keys_.begin(), keys_.end());
+  for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+  new KeyGroup(std::vector<QPushButton*>(keys_.begin(), keys_.end()), this);
+  new FocusMark(this);
+}
+
+// By what the control does: its caption without the accelerator, or its
+// purpose where the caption does not say it; a list by its label's text.
+void MainWindow::NameControl(Control control) {
+  QWidget* widget = Widget(control);
+  if (std::optional<Panel> panel = PanelOf(control)) {
+    const Control label = *panel == Panel::List2 ? Control::Lbl2 : *panel == Panel::List3 ? Control::Lbl3 : Control::Lbl4;
+    if (auto* shown = qobject_cast<QLabel*>(Widget(label))) widget->setAccessibleName(shown->text());
+    return;
+  }
+  std::u32string_view purpose = ControlPurpose(control);
+  if (!purpose.empty()) {
+    widget->setAccessibleName(ToQString(purpose));
+  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    widget->setAccessibleName(ToQString(SpokenCaption(FromQString(button->text()))));
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    widget->setAccessibleName(ToQString(SpokenCaption(FromQString(label->text()))));
+  }
+}
+
+// Each function key tells the catalogue's description of its function.
+void MainWindow::DescribeKeys() {
+  for (int i = 0; i < kKeyCount; ++i) {
+    const std::u32string_view caption = KeyCaption(state_, i);
+    keys_[static_cast<size_t>(i)]->setAccessibleDescription(
+        ToQString(KeyDescription(state_.Catalogue, KeyInsertion(i, caption))));
+  }
+}
+
+// The keys "&o" and "&h" show their letter underlined, as designed, but are
+// no mnemonics: Alt+H belongs to Help, and Alt+O types nothing. A reader
+// names each key by its caption as written, ampersand and all.
+void MainWindow::ShowKeyCaption(QPushButton* key, std::u32string_view caption) {
+  key->setText(DisplayedCaption(caption));
+  key->setShortcut(QKeySequence());
+  key->setAccessibleName(ToQString(caption));
+}
+
 // The shortcut belongs to its button, so it only works while the button is
-// shown, as the Latin mnemonic does.
+// shown, as the Latin mnemonic does. In kana input a Japanese keyboard sends
+// the full-width kana of the key, so that one is bound as well.
 void MainWindow::AddKanaShortcut(QPushButton* button, std::u32string_view caption) {
   std::optional<char32_t> kana = SecondAccelerator(caption);
   if (!kana) return;
-  auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(*kana))), button);
-  shortcut->setContext(Qt::WindowShortcut);
-  connect(shortcut, &QShortcut::activated, button, &QPushButton::animateClick);
+  std::vector<char32_t> keys{*kana};
+  if (std::optional<char32_t> full = FullWidthKana(*kana)) keys.push_back(*full);
+  for (char32_t key : keys) {
+    auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(key))), button);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, button, &QPushButton::animateClick);
+  }
 }
 
 std::u32string MainWindow::BoxText() const { return FromQString(input_->toPlainText()); }
 
-void MainWindow::Press(Control control) {
-  switch (control) {
-    case Control::Cmd5: return PressAngleButton(state_, *this, settings_, BoxText());
-    case Control::Cmd12:
-      if (PressExitButton(state_, *this, settings_)) EndProgram();
-      return;
-    case Control::Cmd8: return EraseInput(state_, *this);
-    case Control::Cmd10_1: return PasteFromClipboard(state_, *this, FromQString(QGuiApplication::clipboard()->text()));
-    case Control::Cmd10_2: return CopyToClipboard(state_, *this, BoxText());
-    case Control::Cmd9: return StepKeyboardMode(state_, *this, settings_);
-    case Control::Cmd16: return SwitchWindowPosition(state_, *this, settings_);
-    case Control::Comd19: return CycleVoiceMode(state_, *this, settings_);
-    case Control::Cmd2_1: return DeleteHistoryRows(state_, *this, SelectedRows(Panel::List2));
-    case Control::Cmd2_2: return ClearHistoryPanel(state_, *this);
-    case Control::Cmd1_0: return PressDisplayButton(state_, *this, settings_, 0, BoxText());
-    case Control::Cmd1_1: return PressDisplayButton(state_, *this, settings_, 1, BoxText());
-    case Control::Cmd1_2: return PressDisplayButton(state_, *this, settings_, 2, BoxText());
-    case Control::Cmd1_3: return PressDisplayButton(state_, *this, settings_, 3, BoxText());
-    case Control::Cmd1_4: return PressDisplayButton(state_, *this, settings_, 4, BoxText());
-    case Control::Cmd1_5: return PressDisplayButton(state_, *this, settings_, 5, BoxText());
-    case Control::Cmd1_6: return PressDisplayButton(state_, *this, settings_, 6, BoxText());
-    case Control::Cmd1_7: return PressDisplayButton(state_, *this, settings_, 7, BoxText());
-    case Control::Cmd15_1: return PressDigitButton(state_, *this, settings_, 1);
-    case Control::Cmd15_2: return PressDigitButton(state_, *this, settings_, 2);
-    case Control::Cmd3: return StepCalcMode(state_, *this);
-    case Control::Cmd18: return StepFunctionGroup(state_, *this, -1);
-    case Control::Cmd14: return StepFunctionGroup(state_, *this, +1);
-    case Control::Cmd7_0: return PressDataFileButton(state_, *this, 0);
-    case Control::Cmd7_1: return PressDataFileButton(state_, *this, 1);
-    case Control::Cmd7_2: return PressDataFileButton(state_, *this, 2);
-    case Control::Cmd7_3: return PressDataFileButton(state_, *this, 3);
-    case Control::Cmd4_1: return DeleteVariableRows(state_, *this, SelectedRows(Panel::List4));
-    case Control::Cmd4_2: return ClearVariablePanel(state_, *this);
-    case Control::CmD11: return ClickFunctionLabel(state_, *this);
-    case Control::Cmd13: return ClickVariableLabel(state_, *this);
-    case Control::Cmd17: return PressHelpButton(state_, *this, [this](std::u32string_view start) { ShowHelp(start); });
-    case Control::Cmd6:
-      return PressVersionButton(state_, *this, [this] {
-        AboutBox box(this);
-        box.exec();
-      });
-    default: return;
-  }
+int MainWindow::CaretCharacters() const {
+  return static_cast<int>(input_->toPlainText().left(input_->textCursor().position()).toUcs4().size());
 }
 
-void MainWindow::ClickLabel(Control control) {
-  switch (control) {
-    case Control::Lbl1: return ClickAngleLabel(state_, *this, settings_, BoxText());
-    case Control::Lbl2: return StepCalcMode(state_, *this);
-    case Control::Lbl3: return ClickFunctionLabel(state_, *this);
-    case Control::Lbl4: return ClickVariableLabel(state_, *this);
-    case Control::Lbl6: return ClickDigitLabel(state_, *this, settings_);
-    default: return;
-  }
+std::u32string MainWindow::ClipboardText() const { return FromQString(QGuiApplication::clipboard()->text()); }
+
+void MainWindow::ShowAbout() {
+  AboutBox box(this);
+  box.exec();
 }
 
 std::vector<std::u32string> MainWindow::SelectedRows(Panel panel) const {
@@ -243,6 +286,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool MainWindow::PanelKey(Panel panel, QKeyEvent* event) {
   int code = 0;
+  // Delete removes the selected rows as the panel's delete button does.
+  if (event->key() == Qt::Key_Delete && panel != Panel::List3) {
+    RunControlCommand(state_, *this, settings_, *this, panel == Panel::List2 ? Control::Cmd2_1 : Control::Cmd4_1);
+    return true;
+  }
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) code = kEnterKey;
   else if (event->key() == Qt::Key_Escape) code = kEscapeKey;
   else if (!event->text().isEmpty() && event->text().at(0).isPrint()) code = static_cast<int>(event->text().toUcs4().value(0));
@@ -290,13 +338,24 @@ void MainWindow::SaveQuietly() {
 
 // --- Frontend ---------------------------------------------------------------
 
-void MainWindow::ShowMessage(std::u32string_view text) {
-  QMessageBox box(QMessageBox::NoIcon, windowTitle(), MessageText(text), QMessageBox::Ok, this);
+// Boxes carry the program's name: the window's caption is the last answer.
+static void ShowMessageBox(QWidget* parent, std::u32string_view text) {
+  QMessageBox box(QMessageBox::NoIcon, kProgramTitle, MessageText(text), QMessageBox::Ok, parent);
   box.exec();
 }
 
+void MainWindow::ShowMessage(std::u32string_view text) { ShowMessageBox(this, text); }
+
+// Under the input box, as wide as it: it covers the top of the history until
+// the next key.
+void MainWindow::ShowHint(std::u32string_view text) {
+  if (!hint_) hint_ = new HintBalloon(this);
+  const QRect box = input_->geometry();
+  hint_->ShowAt(MessageText(text), QPoint(box.left(), box.bottom() + 1), box.width());
+}
+
 bool MainWindow::AskYesNo(std::u32string_view question) {
-  return QMessageBox::question(this, windowTitle(), MessageText(question), QMessageBox::Yes | QMessageBox::No) ==
+  return QMessageBox::question(this, kProgramTitle, MessageText(question), QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
 }
 
@@ -306,7 +365,8 @@ std::optional<std::u32string> MainWindow::ChooseFile(DataKind kind, std::u32stri
                                                      std::u32string_view proposedName) {
   if (!fileForm_) {
     fileForm_ = new FileForm(this);
-    fileForm_->showMessage = [this](std::u32string_view text) { ShowMessage(text); };
+    // Over the dialog that raised it, not behind it over the window.
+    fileForm_->showMessage = [this](std::u32string_view text) { ShowMessageBox(fileForm_, text); };
   }
   return fileForm_->Choose(DataFileTypeName(kind), DataFileExtension(kind), verb, proposedName);
 }
@@ -329,7 +389,12 @@ SaveAndExitAnswer MainWindow::AskSaveAndExit(const SaveChecks& ticked) {
 void MainWindow::SetInputText(std::u32string_view text) {
   writingInput_ = true;
   input_->setPlainText(ToQString(text));
-  input_->moveCursor(QTextCursor::End);
+  // The caret shows where the keyboard inserts next: after a key where the
+  // key left it, after any other write at the end.
+  const size_t at = std::min<size_t>(static_cast<size_t>(std::max<int>(state_.InputCursor, 0)), text.size());
+  QTextCursor caret = input_->textCursor();
+  caret.setPosition(static_cast<int>(ToQString(text.substr(0, at)).size()));
+  input_->setTextCursor(caret);
   writingInput_ = false;
   repaintBeforeSound_ = true;
 }
@@ -350,6 +415,9 @@ void MainWindow::ShowMainWindow() {
 
 void MainWindow::SetWindowCaption(std::u32string_view caption) {
   setWindowTitle(ToQString(caption));
+  // The caption carries the answer: readers are told it changed.
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
   repaintBeforeSound_ = true;
 }
 
@@ -400,21 +468,38 @@ void MainWindow::SetWaitCursor(bool on) {
 
 void MainWindow::SetClipboardText(std::u32string_view text) { QGuiApplication::clipboard()->setText(ToQString(text)); }
 
-void MainWindow::ShowLook(Control control, const Look& look) { ApplyLook(Widget(control), SpecOf(control).kind, look); }
+void MainWindow::ShowLook(Control control, const Look& look) {
+  ApplyLook(Widget(control), SpecOf(control).kind, look);
+  if (!look.caption) return;
+  NameControl(control);
+  if (control == Control::Lbl2) NameControl(Control::List2);
+  if (control == Control::Lbl3) NameControl(Control::List3);
+  if (control == Control::Lbl4) NameControl(Control::List4);
+}
 
 void MainWindow::SetVisible(Control control, bool visible) { Widget(control)->setVisible(visible); }
 
 void MainWindow::ShowKeyCaptions(std::span<const std::u32string_view> captions) {
   for (size_t i = 0; i < keys_.size() && i < captions.size(); ++i) {
-    keys_[i]->setText(DisplayedCaption(captions[i]));
+    ShowKeyCaption(keys_[i], captions[i]);
     FitCaption(*keys_[i]);
+  }
+  DescribeKeys();
+}
+
+void MainWindow::ShowRows(Panel panel, std::span<const std::u32string> rows) {
+  models_[Index(panel)]->SetRows(rows);
+  // The function list is filled once the catalogue is read.
+  if (panel == Panel::List3 && !keysDescribed_ && state_.Catalogue.count > 0) {
+    keysDescribed_ = true;
+    DescribeKeys();
   }
 }
 
-void MainWindow::ShowRows(Panel panel, std::span<const std::u32string> rows) { models_[Index(panel)]->SetRows(rows); }
-
 void MainWindow::SetCurrentRow(Panel panel, int row) {
   QListView* list = lists_[Index(panel)];
+  // No current row: none highlighted either.
+  if (row < 0) list->clearSelection();
   list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 

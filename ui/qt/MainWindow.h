@@ -10,6 +10,7 @@
 #include "engine/CalculatorState.h"
 #include "engine/Frontend.h"
 #include "storage/Settings.h"
+#include "ui/ControlCommands.h"
 #include "ui/Layout.h"
 
 class QButtonGroup;
@@ -20,10 +21,11 @@ namespace orvel::qt {
 
 class FileForm;
 class HelpWindow;
+class HintBalloon;
 class InputBox;
 class PanelModel;
 
-class MainWindow : public QWidget, public Frontend {
+class MainWindow : public QWidget, public Frontend, private ControlHost {
  public:
   MainWindow(CalculatorState& state, const SettingsFile& settings);
 
@@ -40,6 +42,7 @@ class MainWindow : public QWidget, public Frontend {
 
   // Frontend
   void ShowMessage(std::u32string_view text) override;
+  void ShowHint(std::u32string_view text) override;
   bool AskYesNo(std::u32string_view question) override;
   std::optional<std::u32string> ChooseFile(DataKind kind, std::u32string_view verb,
                                            std::u32string_view proposedName) override;
@@ -69,15 +72,22 @@ class MainWindow : public QWidget, public Frontend {
  private:
   void BuildControls();
   void BuildKeyboard();
+  void SetUpAccess();
+  void NameControl(Control control);
+  void DescribeKeys();
+  void ShowKeyCaption(QPushButton* key, std::u32string_view caption);
   void AddKanaShortcut(QPushButton* button, std::u32string_view caption);
-  void Press(Control control);
-  void ClickLabel(Control control);
   bool PanelKey(Panel panel, QKeyEvent* event);
-  std::vector<std::u32string> SelectedRows(Panel panel) const;
-  std::u32string BoxText() const;
-  void EndProgram();
-  void ShowHelp(std::u32string_view startDirectory);
+  // ControlHost
+  std::u32string BoxText() const override;
+  std::u32string ClipboardText() const override;
+  std::vector<std::u32string> SelectedRows(Panel panel) const override;
+  void ShowHelp(std::u32string_view startDirectory) override;
+  void ShowAbout() override;
+  void EndProgram() override;
   void LayOut();
+  // Characters before the box's caret.
+  int CaretCharacters() const;
 
   CalculatorState& state_;
   const SettingsFile& settings_;
@@ -91,7 +101,10 @@ class MainWindow : public QWidget, public Frontend {
   QButtonGroup* keyGroup_ = nullptr;
   FileForm* fileForm_ = nullptr;
   HelpWindow* helpWindow_ = nullptr;
+  HintBalloon* hint_ = nullptr;
   bool writingInput_ = false;
+  int recallBack_ = 0;
+  bool keysDescribed_ = false;  // lines gone back in the history with Up
   bool ending_ = false;
   bool repaintBeforeSound_ = false;
   // For each wait cursor asked for and not yet ended: whether it was set.

@@ -31,10 +31,15 @@ class PanelModel : public QAbstractListModel {
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return ToQString(rows_[static_cast<size_t>(index.row())]);
+    std::u32string_view row = rows_[static_cast<size_t>(index.row())];
+    // A row far beyond a formula (a line of a hand-made data file) is shown
+    // cut, so that the list stays quick; the row itself is kept whole.
+    if (row.size() > kShownRowLimit) return ToQString(row.substr(0, kShownRowLimit)) + QStringLiteral("…");
+    return ToQString(row);
   }
 
  private:
+  static constexpr size_t kShownRowLimit = 1024;
   std::span<const std::u32string> rows_;
 };
 

@@ -20,6 +20,7 @@
 #include "ui/qt/ControlWidgets.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/MainWindow.h"
+#include "ui/qt/Translations.h"
 
 namespace orvel::qt {
 
@@ -127,6 +128,7 @@ int RunWindow(int argc, char** argv) {
   // Desktops find the entry, and with it the icon, by this name.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   InstallFontSubstitutes();
+  InstallToolkitTranslations();
   // Messages and dialogs speak in the design's Gothic, as the system's own
   // text did, so no second sans-serif family is loaded beside it.
   QApplication::setFont(FontOf({kGothic, kDefaultPoints, false}));

@@ -1,4 +1,4 @@
-#include "cli/NameHints.h"
+#include "engine/NameHints.h"
 
 #include <algorithm>
 #include <tuple>
@@ -63,6 +63,24 @@ std::vector<std::u32string> VariablesCalledAsFunctions(const CalculatorState& st
     }
   }
   return names;
+}
+
+std::vector<std::u32string> CallHints(const CalculatorState& state, int firstNew) {
+  std::vector<std::u32string> hints;
+  for (const std::u32string& name : VariablesCalledAsFunctions(state, firstNew)) {
+    if (state.UserFunctions.Find(name) != 0) {
+      hints.push_back(name + U" はユーザ関数ですが、ユーザ関数の本体の中では展開されないため、値 0 の新しい変数として計算しました。");
+      continue;
+    }
+    std::u32string hint = name + U" は関数名ではないため、値 0 の新しい変数として計算しました。";
+    std::vector<std::u32string> close = ClosestBuiltinNames(state.Catalogue, name, 3);
+    if (!close.empty()) {
+      hint += U"近い関数名: ";
+      for (size_t i = 0; i < close.size(); ++i) hint += (i ? U", " : U"") + close[i];
+    }
+    hints.push_back(std::move(hint));
+  }
+  return hints;
 }
 
 }  // namespace orvel
