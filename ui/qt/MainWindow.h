@@ -29,7 +29,8 @@ class MainWindow : public QWidget, public Frontend {
 
   // The families WRITEDT1..3 ask for, written without any dialog, as the
   // save-and-exit dialog's OK would: for SIGTERM and the end of the session.
-  void SaveQuietly();
+  // False when one of them was refused or failed (and was reported).
+  bool SaveQuietly();
 
   // The widget of a control.
   QWidget* Widget(Control control) const { return widgets_[static_cast<size_t>(control)]; }

@@ -45,10 +45,8 @@ int RunWindow(int argc, char** argv) {
   // Ending without the dialog (a signal, the end of the session) still
   // keeps what the user asked to keep: the families WRITEDT1..3 tick are
   // saved quietly, as the dialog's OK would.
-  auto endQuietly = [&window] {
-    window.SaveQuietly();
-    QApplication::exit(0);
-  };
+  // A file that could not be saved ends the program with status 1.
+  auto endQuietly = [&window] { QApplication::exit(window.SaveQuietly() ? 0 : 1); };
   std::unique_ptr<QSocketNotifier> termination;
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) == 0) {
     termination = std::make_unique<QSocketNotifier>(signalSockets[1], QSocketNotifier::Read);
