@@ -377,6 +377,19 @@ std::vector<std::filesystem::path> PathsOf(const std::vector<std::pair<DataKind,
   return paths;
 }
 
+// The folder whose lock covers the file: where its links lead, as that is
+// where a save writes; the name's own folder when the links cannot be
+// followed or would not be written through, so that no lock file is made
+// where another user's link points.
+std::filesystem::path LockFolderOf(const std::filesystem::path& file) {
+  const PathFacts facts = InspectPath(file);
+  std::filesystem::path folder = (facts.error || LinkRefusal(facts) ? file : facts.file).parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code error;
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, error);
+  return error ? folder : canonical;
+}
+
 // The folders of the files to save, each locked once, in one order for every
 // program, so that two savers never wait for each other in a circle.
 class FolderLocks {
@@ -384,13 +397,7 @@ class FolderLocks {
   // A save names a front end: a folder that cannot be locked is reported.
   explicit FolderLocks(const std::vector<std::filesystem::path>& files, Frontend* saving = nullptr) {
     std::vector<std::filesystem::path> folders;
-    for (const auto& file : files) {
-      std::filesystem::path folder = ResolveLinks(file).parent_path();
-      if (folder.empty()) folder = ".";
-      std::error_code error;
-      std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, error);
-      folders.push_back(error ? folder : canonical);
-    }
+    for (const auto& file : files) folders.push_back(LockFolderOf(file));
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     for (const auto& folder : folders) {
@@ -412,11 +419,7 @@ class FolderLocks {
   // The file's folder is locked, so that what other saves leave behind
   // there may be cleared away.
   bool Holds(const std::filesystem::path& file) const {
-    std::filesystem::path folder = ResolveLinks(file).parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code error;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, error);
-    return std::find(unlocked_.begin(), unlocked_.end(), error ? folder : canonical) == unlocked_.end();
+    return std::find(unlocked_.begin(), unlocked_.end(), LockFolderOf(file)) == unlocked_.end();
   }
 
  private:
