@@ -117,11 +117,19 @@ std::string Normalised(std::string_view bytes) {
   return out;
 }
 
+const fs::path* sandboxToRemove = nullptr;
+
 fs::path Sandbox() {
   static const fs::path root = [] {
     fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     fs::path made = base / ("orvel-exitfuzz-" + std::to_string(::getpid()));
     fs::create_directories(made);
+    // Gone when the run ends; a finding leaves it for a look.
+    sandboxToRemove = new fs::path(made);
+    std::atexit([] {
+      std::error_code error;
+      fs::remove_all(*sandboxToRemove, error);
+    });
     return made;
   }();
   return root;
@@ -211,7 +219,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (openFolder) ::chmod(folder.c_str(), 01777);
-  const auto outsideBefore = Snapshot(outside);
 
   // Start-up's read.
   static orvel::CalculatorState* const state = new orvel::CalculatorState;
@@ -245,6 +252,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (more) readInFull[f] = false;
     }
   }
+  // From here on, only the save may change anything.
+  const auto outsideBefore = Snapshot(outside);
   state->History.Append(U"1+1 ＝ 2");
   state->UserFunctions.Append(U"F(X)=X+1");
   state->StringVariables.Append({U"$S", U"text"});
