@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "storage/CodePage.h"
 #include "storage/DataFiles.h"
 #include "storage/Settings.h"
 #include "ui/Commands.h"
@@ -242,7 +243,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::error_code e;
     bool regular = fs::is_regular_file(folder / kNames[f], e);
     if (regular) now = Contents(folder / kNames[f]);
-    if (f < 2) readInFull[f] = !regular || orvel::DataFileBytes(*state, kKinds[f]) == Normalised(now);
+    // Characters, not bytes: CP932 has two codes for some characters, and a
+    // save writes the one the code page prefers.
+    if (f < 2)
+      readInFull[f] = !regular || orvel::DecodeCp932(orvel::DataFileBytes(*state, kKinds[f])) ==
+                                      orvel::DecodeCp932(Normalised(now));
     else readInFull[f] = !regular || state->DataFamilies[2].loss == orvel::DataFileLoss::None;
     // Another program saves the file meanwhile.
     if (plans[f].changeAfterRead && regular) {
