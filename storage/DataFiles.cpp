@@ -498,7 +498,7 @@ bool WriteLocked(CalculatorState& state, Frontend& frontend, int family, std::u3
   bool clean = true;
   std::string bytes = EncodeCp932(DataFileText(state, family), &clean);
   if (cleanUp) RemoveStaleTemporaries(file);
-  bool written = ReplaceFileContents(file, bytes, error, {.quiet = quiet, .readOnlyAgreed = agreed});
+  bool written = ReplaceFileContents(file, bytes, error, {.quiet = quiet, .refuseReadOnly = !agreed, .keepLinksAndAttributes = true});
   if (!written && error == FileRefusal::KeepsInPlace) {
     // Its other names and its attributes stay only when the file itself is
     // written; a copy is kept first, since that is not safe against a crash.

@@ -334,12 +334,12 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::string_view b
     error = FileRefusal::NotRegular;
     return false;
   }
-  if (existed && IsReadOnly(facts) && !options.readOnlyAgreed) {
+  if (existed && IsReadOnly(facts) && options.refuseReadOnly) {
     error = FileRefusal::ReadOnly;
     return false;
   }
   // A second name of the file would keep the old contents.
-  if (existed && old.st_nlink > 1) {
+  if (existed && old.st_nlink > 1 && options.keepLinksAndAttributes) {
     error = FileRefusal::KeepsInPlace;
     return false;
   }
@@ -365,7 +365,7 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::string_view b
   }
   bool ok = true;
   int failure = 0;
-  if (existed && !TakeOverAccess(fd, file, old)) {
+  if (existed && !TakeOverAccess(fd, file, old) && options.keepLinksAndAttributes) {
     ok = false;
     failure = -1;
   }

@@ -97,8 +97,9 @@ std::error_code LinkRefusal(const PathFacts& facts);
 bool IsReadOnly(const PathFacts& facts);
 
 struct ReplaceOptions {
-  bool quiet = false;           // nobody watches: LinkRefusal applies
-  bool readOnlyAgreed = false;  // the user said Yes to replacing a read-only file
+  bool quiet = false;                   // nobody watches: LinkRefusal applies
+  bool refuseReadOnly = false;          // a read-only file is not replaced
+  bool keepLinksAndAttributes = false;  // refuse where a rename would split or drop them
 };
 
 // Replaces the file's contents only once the new contents are complete: a
@@ -107,10 +108,11 @@ struct ReplaceOptions {
 // The temporary is private from its creation and takes the old file's mode,
 // owner and group and its extended attributes (the ACL among them) before
 // its first byte. A link is written through. Never replaced: what is not a
-// regular file, a read-only file (unless agreed), a loop of links, and in a
-// quiet save links LinkRefusal turns away. Where the rename would split hard
-// links or lose extended attributes, `error` is FileRefusal::KeepsInPlace and
-// the caller decides (ReplaceInPlace). On failure the old file is untouched,
+// regular file and a loop of links; as the options ask, a read-only file
+// and, in a quiet save, links LinkRefusal turns away. Where the rename would
+// split hard links or lose extended attributes and the options ask to keep
+// them, `error` is FileRefusal::KeepsInPlace and the caller decides
+// (ReplaceInPlace). On failure the old file is untouched,
 // no temporary is left, and `error` says why. A file-size limit of the
 // process fails the save with std::errc::file_too_large instead of ending
 // the process.
