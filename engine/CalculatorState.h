@@ -126,6 +126,7 @@ struct CalculatorState {
     std::string seenPath;  // absolute; empty until the first read or write
     FileStamp seen;
     DataFileLoss loss = DataFileLoss::None;
+    bool agreed = false;  // the user said Yes to writing over the file as it is now
   };
   std::array<DataFamily, 3> DataFamilies{
       {DataFamily(U"ORVEL.DT1"), DataFamily(U"ORVEL.DT2"), DataFamily(U"ORVEL.DT3")}};

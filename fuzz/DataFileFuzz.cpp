@@ -16,14 +16,9 @@ class NullFrontend : public orvel::NullFrontend {
   void SetInputText(std::u32string_view) override {}
 };
 
-// `read` as the file holds it once written: a carriage return inside an
-// entry has become a blank.
-bool Same(std::u32string_view read, std::u32string_view written) {
-  if (read.size() != written.size()) return false;
-  for (size_t i = 0; i < read.size(); ++i)
-    if ((read[i] == U'\r' ? U' ' : read[i]) != written[i]) return false;
-  return true;
-}
+// A carriage return never stays inside an entry (a lone one ends a line),
+// so what was read comes back exactly.
+bool Same(std::u32string_view read, std::u32string_view written) { return read == written; }
 
 bool SameStores(const orvel::CalculatorState& a, const orvel::CalculatorState& b) {
   if (a.History.Count() != b.History.Count() || a.UserFunctions.Count() != b.UserFunctions.Count() ||
@@ -79,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       state->NumericVariables[2].name != U"PI")
     __builtin_trap();
 
-  // Only text that CP932 holds comes back as it went, and a line break
-  // inside an entry (a lone carriage return) is written as a blank.
+  // Only text that CP932 holds comes back as it went.
   if (!Clean(*state)) return 0;
   orvel::CalculatorState* again = &Kept(1);
   for (orvel::DataKind kind : {orvel::DataKind::Expressions, orvel::DataKind::Functions, orvel::DataKind::Variables}) {

@@ -63,10 +63,18 @@ bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend,
 // empty when a save is safe. AcceptWriteBack records the user's word to
 // write over the file as it is now.
 std::u32string WriteBackRisk(const CalculatorState& state, DataKind kind);
-// The same risk put as the overwrite question, its reason first; empty when
-// a save is safe.
+// The same risk put as the overwrite question, its reason first (a
+// read-only file is asked about too); empty when a save is safe, and when no
+// answer could make it go on (the save then says why).
 std::u32string WriteBackQuestion(const CalculatorState& state, DataKind kind);
 void AcceptWriteBack(CalculatorState& state, DataKind kind);
+// The kind's file changed on disk since this run read or wrote it: another
+// program saved its set there, so a No keeps every file of this set.
+bool WriteBackKeepsTheSet(const CalculatorState& state, DataKind kind);
+// When the folder the kind's file was last read from or written to is gone
+// (a disk pulled out), the message that says so: a save without the file
+// dialog never goes anywhere else in its place. Empty when it is there.
+std::u32string LostFolderMessage(const CalculatorState& state, DataKind kind);
 
 // The stores of the current kind from file contents already read; problems
 // are reported naming `fileName`. True when every line went into the stores

@@ -3,14 +3,37 @@
 // before the new contents are safely on the disk.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
+#include <vector>
 
 #include "engine/CalculatorState.h"
+
+namespace orvel {
+
+// Why a file is not written although the system would let us: the causes of
+// a save's failure beyond the system's own error numbers.
+enum class FileRefusal {
+  NotRegular = 1,    // a device, a pipe or a socket stands in the file's place
+  ReadOnly,          // the file's own permissions forbid writing it
+  LinkNotOwned,      // a link on the way belongs to another user
+  LinkInOpenFolder,  // a link on the way sits in a folder others can write
+  LinkToOthersFile,  // the links lead to another user's file
+  KeepsInPlace,      // a rename would split hard links or drop extended attributes
+};
+const std::error_category& FileRefusalCategory();
+std::error_code make_error_code(FileRefusal refusal);
+
+}  // namespace orvel
+
+template <>
+struct std::is_error_code_enum<orvel::FileRefusal> : std::true_type {};
 
 namespace orvel {
 
@@ -35,17 +58,78 @@ FileContents ReadWholeFile(const std::filesystem::path& file, size_t limit = SIZ
 // The file's stamp as it is now, following links; not present when missing.
 FileStamp StampOfFile(const std::filesystem::path& file);
 
+// A name followed link by link to what it finally stands for, with what
+// decides whether a save may write there.
+struct PathFacts {
+  // One link on the way: its owner, and the owner, group and mode of the
+  // folder it sits in.
+  struct Link {
+    uint32_t owner = 0;
+    uint32_t folderOwner = 0;
+    uint32_t folderGroup = 0;
+    uint32_t folderMode = 0;
+  };
+  std::filesystem::path file;  // where the links end
+  std::vector<Link> links;
+  bool exists = false;         // something is at `file`
+  uint32_t mode = 0;           // st_mode, type bits included
+  uint32_t owner = 0;
+  uint64_t hardLinks = 0;
+  bool writable = false;       // the process may write the file itself
+  std::error_code error;       // set when the links cannot be followed (a loop)
+};
+PathFacts InspectPath(const std::filesystem::path& file);
+
 // The file a name finally stands for: links are followed, a dangling one too,
-// so that writing through it creates its target.
-std::filesystem::path ResolveLinks(const std::filesystem::path& file);
+// so that writing through it creates its target. `error` is set when the
+// links go round in a loop or past any sensible depth.
+std::filesystem::path ResolveLinks(const std::filesystem::path& file, std::error_code* error = nullptr);
+
+// Whether a save that nobody watches may write through the links: not when
+// another user could have planted them (a link of another user but root, a
+// link in a folder others can write) or they lead to another user's file.
+// The user's own links to their own files are followed. Empty when allowed.
+std::error_code LinkRefusal(const PathFacts& facts, uint32_t user, uint32_t userGroup);
+// The same for the running process.
+std::error_code LinkRefusal(const PathFacts& facts);
+
+// A file with no write permission of its own.
+bool IsReadOnly(const PathFacts& facts);
+
+struct ReplaceOptions {
+  bool quiet = false;                   // nobody watches: LinkRefusal applies
+  bool refuseReadOnly = false;          // a read-only file is not replaced
+  bool keepLinksAndAttributes = false;  // refuse where a rename would split or drop them
+};
 
 // Replaces the file's contents only once the new contents are complete: a
 // temporary file in the same folder is written, flushed to the disk and
 // renamed over the old one, and the folder is flushed so the rename stays.
-// The old file's permissions and, where the process may, owner and group are
-// kept. A link is written through. On failure the old file is untouched and
-// `error` says why.
-bool ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes, std::error_code& error);
+// The temporary is private from its creation and takes the old file's mode,
+// owner and group and its extended attributes (the ACL among them) before
+// its first byte. A link is written through. Never replaced: what is not a
+// regular file and a loop of links; as the options ask, a read-only file
+// and, in a quiet save, links LinkRefusal turns away. Where the rename would
+// split hard links or lose extended attributes and the options ask to keep
+// them, `error` is FileRefusal::KeepsInPlace and the caller decides
+// (ReplaceInPlace). On failure the old file is untouched,
+// no temporary is left, and `error` says why. A file-size limit of the
+// process fails the save with std::errc::file_too_large instead of ending
+// the process.
+bool ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes, std::error_code& error,
+                         ReplaceOptions options = {});
+
+// Writes the file's new contents into the file itself, so that its other
+// names and its attributes stay; not safe against a crash, so the caller
+// keeps a copy first.
+bool ReplaceInPlace(const std::filesystem::path& file, std::string_view bytes, std::error_code& error);
+
+// Keeps the file's present contents in a new file beside `name` (the name
+// the user knows, not where its links lead): NAME.bak, or when that exists
+// NAME.1.bak, NAME.2.bak and on, never replacing anything. The copy has the
+// mode, owner, group and extended attributes of the file (only its owner may
+// read it where those cannot be copied). The name made, or empty on failure.
+std::filesystem::path KeepCopyBeside(const std::filesystem::path& name, std::error_code& error);
 
 // Removes the temporaries that saves of this file left behind when they were
 // killed. Only safe while no other save of the file can run (FolderLock).
@@ -53,17 +137,21 @@ void RemoveStaleTemporaries(const std::filesystem::path& file);
 
 // An advisory lock of a folder, held for the life of the object, so that two
 // programs saving into one folder take turns. Waits a few seconds for another
-// holder. A folder where no lock file can be made is not locked at all: the
-// save that follows fails there anyway, with its own reason.
+// holder. The lock is taken on the folder's lock file, or where that cannot
+// be opened (a link in its place, no permission) on the folder itself.
 class FolderLock {
  public:
-  explicit FolderLock(const std::filesystem::path& folder);
+  explicit FolderLock(const std::filesystem::path& folder,
+                      std::chrono::milliseconds wait = std::chrono::seconds(10));
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
   // Another program held the lock for the whole wait.
   bool Busy() const { return busy_; }
+  // Neither the lock file nor the folder could be locked: nothing keeps
+  // another save out, so nothing that relies on that may run.
+  bool Unlockable() const { return fd_ < 0 && !busy_; }
 
  private:
   int fd_ = -1;

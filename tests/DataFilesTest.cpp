@@ -1,17 +1,26 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "RecordingFrontend.h"
 #include "TempFolder.h"
 #include "storage/CodePage.h"
 #include "storage/DataFiles.h"
+#include "storage/FileIo.h"
 #include "ui/Commands.h"
 
 #include "engine/Engine.h"
@@ -281,10 +290,11 @@ TEST_F(DataFilesTest, SaveKeepsTheOldFilesPermissionsAndFollowsLinks) {
   Put("real.DT1", "old\r\n");
   fs::permissions("real.DT1", fs::perms::owner_read | fs::perms::owner_write);
   fs::create_symlink("real.DT1", "ORVEL.DT1");
+  Quietly(DataVerb::Read, DataKind::Expressions);
   state_->History.Append(U"new");
   Quietly(DataVerb::Write, DataKind::Expressions);
   EXPECT_TRUE(fs::is_symlink("ORVEL.DT1"));
-  EXPECT_EQ(Contents("real.DT1"), "new\r\n");
+  EXPECT_EQ(Contents("real.DT1"), "old\r\nnew\r\n");
   EXPECT_EQ(fs::status("real.DT1").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
@@ -548,9 +558,11 @@ TEST_F(DataFilesTest, AFileChangedOnDiskSinceItWasReadIsNotOverwrittenQuietly) {
   frontend_.yesNoAnswers = {true};
   Choosing(DataVerb::Write, DataKind::Expressions, U"ORVEL.DT1");
   EXPECT_EQ(Contents("ORVEL.DT1"), "mine\r\nnew\r\n");
-  // Our own save is what the next one compares with.
+  // What the other program saved is kept as a .bak, and our own save is
+  // what the next one compares with.
+  EXPECT_EQ(Contents("ORVEL.DT1.bak"), "another ORVEL saved this\r\n");
   Quietly(DataVerb::Write, DataKind::Expressions);
-  EXPECT_EQ(frontend_.messages.size(), 2u);
+  EXPECT_EQ(frontend_.messages.size(), 3u);
   // A file removed meanwhile loses nothing by being written.
   fs::remove("ORVEL.DT2");
   Quietly(DataVerb::Write, DataKind::Functions);
@@ -664,4 +676,499 @@ TEST(WriteFailureReason, NamesTheRealCause) {
   // A cause without words of its own still says what the system said.
   std::u32string other = WriteFailureReason(std::make_error_code(std::errc::too_many_links));
   EXPECT_NE(other.find(FromUtf8(std::make_error_code(std::errc::too_many_links).message())), std::u32string::npos);
+}
+
+namespace {
+
+// The bytes of a file's extended attribute, or nullopt without it.
+std::optional<std::string> Attribute(const fs::path& file, const char* name) {
+  std::string value(256, '\0');
+  ssize_t size = ::getxattr(file.c_str(), name, value.data(), value.size());
+  if (size < 0) return std::nullopt;
+  value.resize(static_cast<size_t>(size));
+  return value;
+}
+
+mode_t ModeOf(const fs::path& file) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
+  return info.st_mode & 07777;
+}
+
+bool Has(const std::vector<std::u32string>& messages, std::u32string_view part) {
+  return std::any_of(messages.begin(), messages.end(),
+                     [part](const std::u32string& m) { return m.find(part) != std::u32string::npos; });
+}
+
+}  // namespace
+
+TEST_F(DataFilesTest, AFamilyWhoseFolderIsGoneIsNeverSavedElsewhere) {
+  SettingsFile settings(folder_ / "ORVEL.INI");
+  fs::create_directory("stick");
+  Put("stick/ORVEL.DT1", "on the stick\r\n");
+  Choosing(DataVerb::Read, DataKind::Expressions, Full("stick/ORVEL.DT1"));
+  Put("ORVEL.DT1", "a long history here\r\n");
+  fs::remove_all("stick");
+  state_->History.Append(U"new");
+  const std::u32string gone = U"フォルダ " + Full("stick") + U" がなくなったため、ORVEL.DT1 は記録しません。";
+
+  // The window says so and stays open; the other ticked files are saved.
+  frontend_.saveAnswers = {{SaveAndExitAnswer::Button::Ok, {true, false, true}}};
+  EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
+  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{gone});
+  EXPECT_TRUE(frontend_.questions.empty());
+  EXPECT_TRUE(fs::exists("ORVEL.DT3"));
+  // A quiet save (a signal) refuses all the same.
+  frontend_.messages.clear();
+  EXPECT_FALSE(SaveAndExitOk(*state_, frontend_, settings, {true, false, false}));
+  Quietly(DataVerb::Write, DataKind::Expressions);
+  EXPECT_EQ(frontend_.messages, (std::vector<std::u32string>{gone, gone}));
+  EXPECT_EQ(Contents("ORVEL.DT1"), "a long history here\r\n");
+  EXPECT_FALSE(fs::exists("stick"));
+  // The file dialog still proposes the name, in the folder it shows.
+  Choosing(DataVerb::Write, DataKind::Expressions, U"");
+  EXPECT_EQ(frontend_.fileDialogs.back().proposedName, U"ORVEL.DT1");
+}
+
+TEST_F(DataFilesTest, WhatIsNotARegularFileIsNeverReplacedEvenAfterYes) {
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  struct Case {
+    const char* what;
+    std::function<bool()> make;  // false: cannot be made here
+  };
+  const Case cases[] = {
+      {"a pipe", [] { return ::mkfifo("x.DT1", 0600) == 0; }},
+      {"a link to a pipe", [] { return ::symlink("pipe", "x.DT1") == 0; }},
+      {"a device", [] { return ::mknod("x.DT1", S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+      {"a socket's place", [] { return ::mknod("x.DT1", S_IFSOCK | 0600, 0) == 0; }},
+  };
+  state_->History.Append(U"new");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("x.DT1");
+    if (!c.make()) continue;  // a device needs root
+    const fs::file_type before = fs::symlink_status("x.DT1").type();
+    frontend_.messages.clear();
+    frontend_.yesNoAnswers = {true};
+    Choosing(DataVerb::Write, DataKind::Expressions, U"x.DT1");
+    EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{U"ファイルに記録できません。x.DT1\r\n通常のファイルではありません。"});
+    EXPECT_EQ(fs::symlink_status("x.DT1").type(), before);
+    EXPECT_EQ(fs::status("pipe").type(), fs::file_type::fifo);
+  }
+  // The exit dialog asks nothing it could not do, and says why it did not.
+  SettingsFile settings(folder_ / "ORVEL.INI");
+  ASSERT_EQ(::mkfifo("ORVEL.DT2", 0600), 0);
+  Quietly(DataVerb::Read, DataKind::Functions);
+  frontend_.questions.clear();
+  frontend_.messages.clear();
+  EXPECT_FALSE(SaveAndExitOk(*state_, frontend_, settings, {false, true, false}));
+  EXPECT_TRUE(frontend_.questions.empty());
+  EXPECT_TRUE(Has(frontend_.messages, U"通常のファイルではありません"));
+  EXPECT_EQ(fs::status("ORVEL.DT2").type(), fs::file_type::fifo);
+}
+
+TEST_F(DataFilesTest, AReadOnlyFileIsReplacedOnlyOnTheUsersWord) {
+  SettingsFile settings(folder_ / "ORVEL.INI");
+  Put("ORVEL.DT1", "kept\r\n");
+  fs::permissions("ORVEL.DT1", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  state_->History.Append(U"new");
+  // Quietly: refused with the reason.
+  Quietly(DataVerb::Write, DataKind::Expressions);
+  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{U"ファイルに記録できません。" + Full("ORVEL.DT1") +
+                                                            U"\r\n読み取り専用のファイルです。"});
+  EXPECT_EQ(Contents("ORVEL.DT1"), "kept\r\n");
+  // The window asks; No keeps it and the window open, Yes replaces it.
+  const std::u32string question = Full("ORVEL.DT1") + U" は読み取り専用のファイルです。\r\n" + Full("ORVEL.DT1") +
+                                  U"ファイルを書き換えます. よろしいですか?";
+  frontend_.saveAnswers = {{SaveAndExitAnswer::Button::Ok, {true, false, false}},
+                           {SaveAndExitAnswer::Button::Ok, {true, false, false}}};
+  frontend_.yesNoAnswers = {false, true};
+  EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
+  EXPECT_EQ(Contents("ORVEL.DT1"), "kept\r\n");
+  EXPECT_TRUE(ExitMainWindow(*state_, frontend_, settings));
+  EXPECT_EQ(frontend_.questions, (std::vector<std::u32string>{question, question}));
+  EXPECT_EQ(Contents("ORVEL.DT1"), "kept\r\nnew\r\n");
+  EXPECT_EQ(ModeOf("ORVEL.DT1"), 0444u);
+  // The save button puts the reason before its question.
+  frontend_.yesNoAnswers = {false};
+  Choosing(DataVerb::Write, DataKind::Expressions, U"ORVEL.DT1");
+  EXPECT_EQ(frontend_.questions.back(),
+            U"ORVEL.DT1 は読み取り専用のファイルです。\r\nORVEL.DT1ファイルを書き換えます. よろしいですか?");
+}
+
+TEST_F(DataFilesTest, AnEarlierBackupIsNeverReplaced) {
+  fs::create_directory("outside");
+  Put("outside/secret", "not ours");
+  ASSERT_EQ(::symlink("outside/secret", "ORVEL.DT1.1.bak"), 0);  // taken: passed over, not written through
+  const std::string first = "first \xFF\r\n", second = "second \xFF\r\n", third = "third \xFF\r\n";
+  const std::pair<std::string, std::string> saves[] = {
+      {first, "ORVEL.DT1.bak"}, {second, "ORVEL.DT1.2.bak"}, {third, "ORVEL.DT1.3.bak"}};
+  for (const auto& [old, backup] : saves) {
+    Put("ORVEL.DT1", old);
+    Quietly(DataVerb::Read, DataKind::Expressions);
+    frontend_.messages.clear();
+    Quietly(DataVerb::Write, DataKind::Expressions);
+    EXPECT_EQ(Contents(backup), old);
+    EXPECT_TRUE(Has(frontend_.messages, U"元のファイルを " + Full(backup) + U" として残しました")) << backup;
+  }
+  EXPECT_EQ(Contents("ORVEL.DT1.bak"), first);
+  EXPECT_EQ(Contents("outside/secret"), "not ours");
+}
+
+TEST_F(DataFilesTest, ALoneCarriageReturnEndsALine) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::u32string> entries;
+  };
+  const Case cases[] = {
+      {"CR only", "1+1 \x81\x81 2\r2+2 \x81\x81 4\r", {U"1+1 ＝ 2", U"2+2 ＝ 4"}},
+      {"mixed", "a\rb\r\nc\nd", {U"a", U"b", U"c", U"d"}},
+      {"empty lines kept", "a\r\rb", {U"a", U"", U"b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("ORVEL.DT1", c.file);
+    frontend_.messages.clear();
+    Quietly(DataVerb::Read, DataKind::Expressions);
+    EXPECT_EQ(HistoryLines(), c.entries);
+    EXPECT_TRUE(frontend_.messages.empty());
+  }
+  // 3,000 CR-only lines: the newest 2,048 are taken, the rest counted.
+  std::string many;
+  for (int i = 1; i <= 3000; ++i) many += std::to_string(i) + "\r";
+  Put("ORVEL.DT1", many);
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  ASSERT_EQ(state_->History.Count(), 2048);
+  EXPECT_EQ(state_->History[1], U"953");
+  EXPECT_EQ(state_->History[2048], U"3000");
+  EXPECT_TRUE(Has(frontend_.messages, U" の 952 行は入りきらない"));
+  // Variables too.
+  Put("ORVEL.DT3", "X=1\r$S=a\rY=2");
+  Quietly(DataVerb::Read, DataKind::Variables);
+  EXPECT_EQ(state_->NumericVariables.Count(), 4);
+  EXPECT_EQ(state_->StringVariables.Count(), 1);
+}
+
+TEST_F(DataFilesTest, AFileSizeLimitFailsOnlyTheFileBeyondIt) {
+  // In a child process: the limit, and the signal it raises today, must not
+  // reach the test runner.
+  Put("ORVEL.DT1", "old\r\n");
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  for (int i = 0; i < 50; ++i) state_->History.Append(U"1234567890 ＝ 1,234,567,890.");
+  state_->UserFunctions.Append(U"F(X)=X");
+  fflush(nullptr);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct rlimit limit {512, 512};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    RecordingFrontend frontend;
+    state_->QuietFlag = QuietFlag::On;
+    bool written = WriteDataFilesTogether(*state_, frontend,
+                                          {{DataKind::Expressions, U"ORVEL.DT1"}, {DataKind::Functions, U"ORVEL.DT2"}});
+    bool told = frontend.messages == std::vector<std::u32string>{
+                                         U"ファイルに記録できません。ORVEL.DT1\r\nファイルが大きすぎます。"};
+    ::_exit(!written && told ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Contents("ORVEL.DT1"), "old\r\n");
+  EXPECT_EQ(Contents("ORVEL.DT2"), "F(X)=X\r\n");
+  for (const auto& entry : fs::directory_iterator(folder_))
+    EXPECT_NE(entry.path().filename().string().rfind(".ORVEL.DT1.~", 0), 0u) << entry.path();
+}
+
+TEST_F(DataFilesTest, ALoopOfLinksIsReportedAndLeftAlone) {
+  ASSERT_EQ(::symlink("a", "ORVEL.DT1"), 0);
+  ASSERT_EQ(::symlink("b", "a"), 0);
+  ASSERT_EQ(::symlink("a", "b"), 0);
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  state_->History.Append(U"new");
+  Quietly(DataVerb::Write, DataKind::Expressions);
+  frontend_.yesNoAnswers = {true};
+  Choosing(DataVerb::Write, DataKind::Expressions, U"ORVEL.DT1");
+  const std::u32string loop = U"ファイルに記録できません。ORVEL.DT1\r\nリンクが多すぎてたどれません。";
+  EXPECT_EQ(frontend_.messages.back(), loop);
+  EXPECT_TRUE(Has(frontend_.messages, U"リンクが多すぎてたどれません。"));
+  for (const char* link : {"ORVEL.DT1", "a", "b"}) EXPECT_TRUE(fs::is_symlink(link)) << link;
+  for (const auto& entry : fs::directory_iterator(folder_))
+    EXPECT_TRUE(entry.is_symlink() || entry.path().filename() == ".ORVEL.lock") << entry.path();
+}
+
+TEST(LinkRefusal, DecidesFromTheOwnersAndTheFolders) {
+  constexpr uint32_t kUser = 1000, kGroup = 1000, kOther = 1001, kRoot = 0;
+  struct Case {
+    const char* what;
+    uint32_t linkOwner, folderOwner, folderGroup, folderMode;
+    bool fileExists;
+    uint32_t fileOwner;
+    std::error_code refusal;
+  };
+  const Case cases[] = {
+      {"own link, own folder, own file", kUser, kUser, kGroup, 0755, true, kUser, {}},
+      {"own link to a file yet to be made", kUser, kUser, kGroup, 0700, false, 0, {}},
+      {"root's link in root's folder", kRoot, kRoot, kRoot, 0755, true, kUser, {}},
+      {"own group may write", kUser, kUser, kGroup, 0775, true, kUser, {}},
+      {"another user's link", kOther, kUser, kGroup, 0755, true, kUser, FileRefusal::LinkNotOwned},
+      {"a folder anyone may write", kUser, kUser, kGroup, 01777, true, kUser, FileRefusal::LinkInOpenFolder},
+      {"another group may write", kUser, kUser, 50, 0775, true, kUser, FileRefusal::LinkInOpenFolder},
+      {"another user's folder", kUser, kOther, kGroup, 0755, true, kUser, FileRefusal::LinkInOpenFolder},
+      {"to another user's file", kUser, kUser, kGroup, 0755, true, kOther, FileRefusal::LinkToOthersFile},
+      {"to root's file", kUser, kUser, kGroup, 0755, true, kRoot, FileRefusal::LinkToOthersFile},
+  };
+  for (const Case& c : cases) {
+    PathFacts facts;
+    facts.links.push_back({c.linkOwner, c.folderOwner, c.folderGroup, S_IFDIR | c.folderMode});
+    facts.exists = c.fileExists;
+    facts.mode = S_IFREG | 0600;
+    facts.owner = c.fileOwner;
+    EXPECT_EQ(LinkRefusal(facts, kUser, kGroup), c.refusal) << c.what;
+  }
+  // No link: nothing to refuse, whoever owns the file.
+  PathFacts plain;
+  plain.exists = true;
+  plain.owner = kOther;
+  EXPECT_EQ(LinkRefusal(plain, kUser, kGroup), std::error_code());
+}
+
+TEST_F(DataFilesTest, QuietPathsNeverWriteThroughALinkOthersCouldHavePlanted) {
+  fs::create_directory("victim");
+  Put("victim/private.txt", "private\r\n");
+  fs::create_directory("shared");
+  fs::permissions("shared", fs::perms::all | fs::perms::sticky_bit);
+  ASSERT_EQ(::symlink((folder_ / "victim/private.txt").c_str(), "shared/ORVEL.DT1"), 0);
+  const std::u32string name = Full("shared/ORVEL.DT1");
+  state_->QuietFlag = QuietFlag::On;
+  ReadDataFilesTogether(*state_, frontend_, {{DataKind::Expressions, name}});
+  state_->QuietFlag = QuietFlag::Off;
+  EXPECT_EQ(state_->History.Count(), 0);  // the start-up read does not follow it either
+  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{U"ファイルが開けません。" + name +
+                                                            U"\r\nほかのユーザも書き込めるフォルダにあるリンクはたどりません。"});
+  state_->History.Append(U"new");
+  state_->QuietFlag = QuietFlag::On;
+  EXPECT_FALSE(WriteDataFilesTogether(*state_, frontend_, {{DataKind::Expressions, name}}));
+  state_->QuietFlag = QuietFlag::Off;
+  EXPECT_EQ(frontend_.messages.back(), U"ファイルに記録できません。" + name +
+                                           U"\r\nほかのユーザも書き込めるフォルダにあるリンクはたどりません。");
+  EXPECT_EQ(Contents("victim/private.txt"), "private\r\n");
+  EXPECT_TRUE(fs::is_symlink("shared/ORVEL.DT1"));
+
+  // Another user's link in the user's own folder, where root can make one.
+  if (::geteuid() == 0) {
+    fs::permissions("shared", fs::perms::owner_all);
+    ASSERT_EQ(::lchown("shared/ORVEL.DT1", kNobody, kNobody), 0);
+    state_->QuietFlag = QuietFlag::On;
+    EXPECT_FALSE(WriteDataFilesTogether(*state_, frontend_, {{DataKind::Expressions, name}}));
+    state_->QuietFlag = QuietFlag::Off;
+    EXPECT_EQ(frontend_.messages.back(),
+              U"ファイルに記録できません。" + name + U"\r\nほかのユーザのリンクはたどりません。");
+    ASSERT_EQ(::lchown("shared/ORVEL.DT1", 0, 0), 0);
+    ASSERT_EQ(::chown("victim/private.txt", kNobody, kNobody), 0);
+    state_->QuietFlag = QuietFlag::On;
+    EXPECT_FALSE(WriteDataFilesTogether(*state_, frontend_, {{DataKind::Expressions, name}}));
+    state_->QuietFlag = QuietFlag::Off;
+    EXPECT_EQ(frontend_.messages.back(),
+              U"ファイルに記録できません。" + name + U"\r\nリンクの先がほかのユーザのファイルです。");
+    EXPECT_EQ(Contents("victim/private.txt"), "private\r\n");
+  }
+}
+
+TEST_F(DataFilesTest, BackupsAndTemporariesOpenNoMoreThanTheFileTheyCopy) {
+  ::umask(022);
+  for (mode_t mode : {0600, 0640, 0400}) {
+    SCOPED_TRACE(mode);
+    for (const auto& entry : fs::directory_iterator(folder_)) fs::remove(entry.path());
+    Put("ORVEL.DT1", "partly \xFF\r\n");
+    ASSERT_EQ(::chmod("ORVEL.DT1", mode), 0);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown("ORVEL.DT1", kNobody, kNobody), 0);
+    }
+    Quietly(DataVerb::Read, DataKind::Expressions);
+    state_->History.Append(U"new");
+    AcceptWriteBack(*state_, DataKind::Expressions);  // the read-only one too
+    Quietly(DataVerb::Write, DataKind::Expressions);
+    EXPECT_EQ(ModeOf("ORVEL.DT1.bak"), mode);
+    EXPECT_EQ(ModeOf("ORVEL.DT1"), mode);
+    if (::geteuid() == 0) {
+      struct stat info {};
+      ASSERT_EQ(::stat("ORVEL.DT1.bak", &info), 0);
+      EXPECT_EQ(info.st_uid, kNobody);
+      EXPECT_EQ(info.st_gid, kNobody);
+    }
+  }
+}
+
+TEST_F(DataFilesTest, ExtendedAttributesAndHardLinksSurviveASave) {
+  Put("ORVEL.DT1", "old\r\n");
+  if (::setxattr("ORVEL.DT1", "user.orvel.test", "kept", 4, 0) != 0)
+    GTEST_SKIP() << "this file system takes no user attributes";
+  // An access ACL: the owner rw, the user nobody r, the group and others nothing.
+  std::string acl("\x02\x00\x00\x00", 4);
+  auto entry = [&acl](uint16_t tag, uint16_t perm, uint32_t id) {
+    for (int i = 0; i < 2; ++i) acl += static_cast<char>((tag >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 2; ++i) acl += static_cast<char>((perm >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) acl += static_cast<char>((id >> (8 * i)) & 0xFF);
+  };
+  entry(0x01, 6, 0xFFFFFFFF);
+  entry(0x02, 4, kNobody);
+  entry(0x04, 0, 0xFFFFFFFF);
+  entry(0x10, 4, 0xFFFFFFFF);
+  entry(0x20, 0, 0xFFFFFFFF);
+  bool withAcl = ::setxattr("ORVEL.DT1", "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+  const auto aclBefore = Attribute("ORVEL.DT1", "system.posix_acl_access");
+  const mode_t mode = ModeOf("ORVEL.DT1");
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  state_->History.Append(U"new");
+  Quietly(DataVerb::Write, DataKind::Expressions);
+  EXPECT_EQ(Contents("ORVEL.DT1"), "old\r\nnew\r\n");
+  EXPECT_EQ(Attribute("ORVEL.DT1", "user.orvel.test"), std::optional<std::string>("kept"));
+  if (withAcl) {
+    EXPECT_EQ(Attribute("ORVEL.DT1", "system.posix_acl_access"), aclBefore);
+  }
+  EXPECT_EQ(ModeOf("ORVEL.DT1"), mode);
+  EXPECT_TRUE(frontend_.messages.empty());
+  EXPECT_FALSE(fs::exists("ORVEL.DT1.bak"));
+}
+
+TEST_F(DataFilesTest, AFileWithOtherNamesIsWrittenInPlaceWithACopyKept) {
+  Put("ORVEL.DT1", "old\r\n");
+  fs::create_directory("other");
+  fs::create_hard_link("ORVEL.DT1", "other/same.DT1");
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  state_->History.Append(U"new");
+  Quietly(DataVerb::Write, DataKind::Expressions);
+  EXPECT_EQ(Contents("ORVEL.DT1"), "old\r\nnew\r\n");
+  EXPECT_EQ(Contents("other/same.DT1"), "old\r\nnew\r\n");
+  EXPECT_EQ(fs::hard_link_count("ORVEL.DT1"), 2u);
+  EXPECT_EQ(Contents("ORVEL.DT1.bak"), "old\r\n");
+  const std::u32string name = Full("ORVEL.DT1");
+  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{name + U" は別名のリンクや拡張属性を保つためその場で書き換えました。元のファイルは " +
+                                                            name + U".bak として残しました。"});
+}
+
+TEST_F(DataFilesTest, AFileBeyondTheSizeLimitIsUnreadAndKept) {
+  {
+    std::ofstream big("ORVEL.DT1", std::ios::binary);
+    big << "1\r\n";
+  }
+  fs::resize_file("ORVEL.DT1", (8u << 20) + 1);
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{U"ファイルが大きすぎて読み込めません。ORVEL.DT1"});
+  EXPECT_EQ(state_->History.Count(), 0);
+  state_->History.Append(U"new");
+  Quietly(DataVerb::Write, DataKind::Expressions);
+  EXPECT_EQ(fs::file_size("ORVEL.DT1"), (8u << 20) + 1);
+  EXPECT_NE(WriteBackRisk(*state_, DataKind::Expressions), U"");
+  // A file just within the limit is read.
+  fs::resize_file("ORVEL.DT1", 8u << 20);
+  frontend_.messages.clear();
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  EXPECT_EQ(state_->History[1], U"1");
+}
+
+namespace {
+
+// Notes, at every message, whether another program could lock the folder.
+class LockWatchingFrontend : public RecordingFrontend {
+ public:
+  void ShowMessage(std::u32string_view text) override {
+    int fd = ::open(".ORVEL.lock", O_RDONLY | O_CLOEXEC);
+    bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+    freeAtMessage.push_back(free);
+    RecordingFrontend::ShowMessage(text);
+  }
+  std::vector<bool> freeAtMessage;
+};
+
+}  // namespace
+
+TEST_F(DataFilesTest, NoMessageWaitsWhileTheFolderIsLocked) {
+  std::string longFile;
+  for (int i = 1; i <= 2100; ++i) longFile += std::to_string(i) + "\r\n";
+  Put("ORVEL.DT1", longFile);
+  LockWatchingFrontend frontend;
+  const std::vector<std::pair<DataKind, std::u32string>> files = {{DataKind::Expressions, U"ORVEL.DT1"}};
+  state_->QuietFlag = QuietFlag::On;
+  ReadDataFilesTogether(*state_, frontend, files);
+  EXPECT_TRUE(WriteDataFilesTogether(*state_, frontend, files));  // keeps a .bak, and says so
+  state_->QuietFlag = QuietFlag::Off;
+  frontend.yesNoAnswers = {true};
+  frontend.chosenFiles = {U"ORVEL.DT1"};
+  state_->History.Append(U"\xE9");  // not in CP932: a note after the save
+  DataFileOperation(*state_, frontend, DataVerb::Write, DataKind::Expressions);
+  EXPECT_EQ(frontend.freeAtMessage, std::vector<bool>(3, true));
+  EXPECT_EQ(frontend.messages.size(), 3u);
+}
+
+TEST_F(DataFilesTest, ALinkInPlaceOfTheLockFileLocksTheFolderItself) {
+  Put("elsewhere", "");
+  ASSERT_EQ(::symlink("elsewhere", ".ORVEL.lock"), 0);
+  int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0);
+  {
+    FolderLock lock(folder_, std::chrono::milliseconds(0));
+    EXPECT_TRUE(lock.Busy());
+  }
+  ::close(folder);
+  {
+    FolderLock lock(folder_, std::chrono::milliseconds(0));
+    EXPECT_FALSE(lock.Busy());
+    EXPECT_FALSE(lock.Unlockable());
+    int again = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_NE(::flock(again, LOCK_EX | LOCK_NB), 0);  // held by the lock
+    ::close(again);
+  }
+  EXPECT_TRUE(fs::is_symlink(".ORVEL.lock"));
+  EXPECT_EQ(Contents("elsewhere"), "");
+}
+
+TEST_F(DataFilesTest, AFolderThatCannotBeLockedIsSaidAndItsTemporariesStay) {
+  // A folder one may write but not list, with a link where the lock file
+  // goes: neither can be locked.
+  fs::create_directory("drop");
+  ASSERT_EQ(::symlink("elsewhere", "drop/.ORVEL.lock"), 0);
+  Put("drop/.ORVEL.DT1.~Ab3dEf", "another save's, maybe running");
+  ASSERT_EQ(::chmod("drop", 0333), 0);
+  fs::permissions(folder_, fs::perms::all);
+  state_->History.Append(U"new");
+  const std::u32string name = Full("drop/ORVEL.DT1");
+  bool written = false;
+  {
+    AsAnotherUser other;
+    state_->QuietFlag = QuietFlag::On;
+    written = WriteDataFilesTogether(*state_, frontend_, {{DataKind::Expressions, name}});
+    state_->QuietFlag = QuietFlag::Off;
+  }
+  ASSERT_EQ(::chmod("drop", 0755), 0);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{U"フォルダ " + Full("drop") +
+                                                            U" をロックできません。ほかの ORVEL と同時に記録しないでください。"});
+  EXPECT_TRUE(fs::exists("drop/.ORVEL.DT1.~Ab3dEf"));
+  EXPECT_EQ(Contents("drop/ORVEL.DT1"), "new\r\n");
+}
+
+TEST_F(DataFilesTest, ANoThatKeepsTheWholeSetAsksNothingMore) {
+  SettingsFile settings(folder_ / "ORVEL.INI");
+  Put("ORVEL.DT1", "mine\r\n");
+  Put("ORVEL.DT2", "F(X)=X\r\n");
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  Quietly(DataVerb::Read, DataKind::Functions);
+  Put("ORVEL.DT1", "another ORVEL saved this\r\n");
+  Put("ORVEL.DT2", "G(X)=2\r\n");
+  state_->History.Append(U"new");
+  frontend_.saveAnswers = {{SaveAndExitAnswer::Button::Ok, {true, true, true}}};
+  frontend_.yesNoAnswers = {false, true};
+  EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
+  EXPECT_EQ(frontend_.questions.size(), 1u);
+  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{Full("ORVEL.DT1") + U"、" + Full("ORVEL.DT2") +
+                                                            U"、ORVEL.DT3 は記録せず、そのまま残しました。"});
+  EXPECT_EQ(Contents("ORVEL.DT1"), "another ORVEL saved this\r\n");
+  EXPECT_EQ(Contents("ORVEL.DT2"), "G(X)=2\r\n");
+  EXPECT_FALSE(fs::exists("ORVEL.DT3"));
 }

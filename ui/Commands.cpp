@@ -7,6 +7,7 @@
 
 #include "engine/CommandGuard.h"
 #include "engine/Engine.h"
+#include "engine/Messages.h"
 #include "engine/NameHints.h"
 #include "engine/ReadOut.h"
 #include "engine/Text.h"
@@ -612,18 +613,44 @@ bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFil
   // The ticked files go where they came from, all under one lock of their
   // folders, so that another program's save never mixes with these.
   std::vector<std::pair<DataKind, std::u32string>> files;
-  for (size_t i = 0; i < checks.size(); ++i) {
+  bool allWritten = true;
+  bool setKept = false;
+  for (size_t i = 0; i < checks.size() && !setKept; ++i) {
     if (!checks[i]) continue;
+    // A family whose folder is gone is not saved anywhere else in its
+    // place; the window stays open for the file dialog or an unticked box.
+    std::u32string lost = LostFolderMessage(state, kKinds[i]);
+    if (!lost.empty()) {
+      frontend.ShowMessage(lost);
+      allWritten = false;
+      continue;
+    }
     // A file this run could not read, or that changed on disk since, is
     // written over only on the user's word; without it the save refuses
-    // that file as a quiet save does, and the window stays open.
+    // that file as a quiet save does, and the window stays open. A No for a
+    // file another program saved keeps the whole set as it is: nothing
+    // more is asked, and nothing is written.
     std::u32string question = WriteBackQuestion(state, kKinds[i]);
-    if (!question.empty() && frontend.AskYesNo(question)) AcceptWriteBack(state, kKinds[i]);
+    if (!question.empty()) {
+      if (frontend.AskYesNo(question)) AcceptWriteBack(state, kKinds[i]);
+      else if (WriteBackKeepsTheSet(state, kKinds[i])) setKept = true;
+    }
     files.emplace_back(kKinds[i], LastDataFileName(state, kKinds[i]));
   }
-  state.QuietFlag = QuietFlag::On;
-  bool allWritten = files.empty() || WriteDataFilesTogether(state, frontend, files);
-  state.QuietFlag = QuietFlag::Off;
+  if (setKept) {
+    std::u32string names;
+    for (size_t i = 0; i < checks.size(); ++i) {
+      if (!checks[i] || !LostFolderMessage(state, kKinds[i]).empty()) continue;
+      if (!names.empty()) names += MessageText(MessageKind::SetKeptSeparator);
+      names += LastDataFileName(state, kKinds[i]);
+    }
+    frontend.ShowMessage(MessageWith(MessageKind::SetKept, names));
+    allWritten = false;
+  } else if (!files.empty()) {
+    state.QuietFlag = QuietFlag::On;
+    allWritten = WriteDataFilesTogether(state, frontend, files) && allWritten;
+    state.QuietFlag = QuietFlag::Off;
+  }
   state.Settings.WriteChecks = checks;
   for (Setting key : kWriteCheckKeys) StoreSetting(state, frontend, settings, key);
   StoreSetting(state, frontend, settings, Setting::VoiceMode);

@@ -331,9 +331,9 @@ void MainWindow::EndProgram() {
   QApplication::quit();
 }
 
-void MainWindow::SaveQuietly() {
+bool MainWindow::SaveQuietly() {
   QuietFrontend quiet;
-  SaveAndExitOk(state_, quiet, settings_, ReadSaveAndExitChecks(settings_));
+  return SaveAndExitOk(state_, quiet, settings_, ReadSaveAndExitChecks(settings_));
 }
 
 // --- Frontend ---------------------------------------------------------------

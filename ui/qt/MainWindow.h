@@ -31,7 +31,8 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
 
   // The families WRITEDT1..3 ask for, written without any dialog, as the
   // save-and-exit dialog's OK would: for SIGTERM and the end of the session.
-  void SaveQuietly();
+  // False when one of them was refused or failed (and was reported).
+  bool SaveQuietly();
 
   // Fits every caption to its control (ui/qt/CaptionFit.h). The window does
   // it once it has asked to be shown, before its first paint.

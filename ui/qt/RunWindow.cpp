@@ -139,22 +139,23 @@ int RunWindow(int argc, char** argv) {
 
   // Ending without the dialog (a signal, the end of the session) still
   // keeps what the user asked to keep: the families WRITEDT1..3 tick are
-  // saved quietly, as the dialog's OK would. Until the start has read the
-  // data files the stores are empty and saving them would empty the files:
-  // a signal then ends the program at once and writes nothing.
+  // saved quietly, as the dialog's OK would; a file that could not be saved
+  // ends the program with status 1. Until the start has read the data files
+  // the stores are empty and saving them would empty the files: a signal
+  // then ends the program at once and writes nothing.
   bool looping = false;
   auto endQuietly = [&](int signal) {
     if (!state->DataFilesRead) EndBySignal(signal);
-    window.SaveQuietly();
+    const int status = window.SaveQuietly() ? 0 : 1;
     if (looping) {
-      QApplication::exit(0);
+      QApplication::exit(status);
       return;
     }
     // A message box of the start was waiting: there is no event loop yet to
     // leave, and the start's next box would wait again, so the program ends
     // here, its files saved.
     std::fflush(nullptr);
-    ::_exit(0);
+    ::_exit(status);
   };
   std::unique_ptr<QSocketNotifier> termination;
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) == 0) {
