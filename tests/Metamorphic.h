@@ -378,9 +378,25 @@ struct Subject {
   Subject() {
     calc.state.CalcMode = CalcMode::Definition;
     for (std::u32string_view definition : kDefinitions) calc.Submit(definition);
-    calc.state.CalcMode = CalcMode::Normal;
+    Reset();
+  }
+  // Back to what the constructor left, for a next check: what a calculation
+  // changes is emptied or set again (the user functions it never changes).
+  void Reset() {
+    CalculatorState& state = calc.state;
+    state.CalcMode = CalcMode::Normal;
+    state.History.Clear();
+    state.StringVariables.Clear();
+    ResetNumericVariables(state, calc.frontend);
+    state.SameFunctionHead.clear();
+    state.LastExpression.clear();
+    state.ResultText.clear();
+    state.LastResult = 0;
+    state.Statistics = {};
+    state.Random = {};
     calc.Submit(U"$A=1 + 2");
     calc.Submit(U"$B= 3");
+    calc.frontend.messages.clear();
   }
   struct Outcome {
     double value;
@@ -392,6 +408,15 @@ struct Subject {
     return {calc.state.LastResult, calc.state.ResultText, calc.frontend.messages};
   }
 };
+
+// One of two calculators kept for the whole run, brought back to the start:
+// building them anew for every check would cost more than the check.
+inline Subject& Fresh(int which) {
+  static Subject* const subjects[2] = {new Subject, new Subject};
+  Subject& subject = *subjects[which];
+  subject.Reset();
+  return subject;
+}
 
 inline bool Same(const Subject::Outcome& a, const Subject::Outcome& b) {
   bool value = std::bit_cast<uint64_t>(a.value) == std::bit_cast<uint64_t>(b.value) ||
@@ -413,7 +438,7 @@ inline std::string Describe(std::u32string_view what, std::u32string_view one, c
 inline std::optional<std::string> CheckSeparators(Choices& c) {
   std::u32string formula = FormulaMaker(c, true, true).Formula();
   std::u32string spaced = WithSeparators(c, formula);
-  Subject plain, separated;
+  Subject &plain = Fresh(0), &separated = Fresh(1);
   Subject::Outcome a = plain.Run(formula), b = separated.Run(spaced);
   if (Same(a, b)) return std::nullopt;
   return Describe(U"blanks and commas changed the result", formula, a, spaced, b);
@@ -426,7 +451,7 @@ inline std::optional<std::string> CheckStringVariable(Choices& c) {
   size_t cut = 1 + c.Below(static_cast<unsigned>(formula.size() - 1));
   std::u32string tail = WithBlanksBesideOperators(c, std::u32string_view(formula).substr(cut));
   std::u32string typed = formula.substr(0, cut) + U"$S";
-  Subject whole, stored;
+  Subject &whole = Fresh(0), &stored = Fresh(1);
   stored.calc.Submit(U"$S=" + tail);
   Subject::Outcome a = whole.Run(formula), b = stored.Run(typed);
   if (Same(a, b)) return std::nullopt;
@@ -440,7 +465,7 @@ inline std::optional<std::string> CheckExpansion(Choices& c) {
   std::u32string formula = FormulaMaker(c, false, false).Formula();
   if (c.OneIn(4)) formula = (c.OneIn(2) ? U"X=" : U"2+3=") + formula;
   formula = WithBlanksBesideOperators(c, formula);
-  Subject fast, plain;
+  Subject &fast = Fresh(0), &plain = Fresh(1);
   fast.calc.frontend.messages.clear();
   fast.calc.state.SameFunctionHead.clear();
   std::u32string expanded = ExpandUserFunctions(fast.calc.state, fast.calc.frontend, formula);
