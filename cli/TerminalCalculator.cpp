@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/LineEditor.h"
+#include "engine/CatalogueSearch.h"
 #include "engine/NameHints.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"

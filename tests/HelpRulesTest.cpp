@@ -2,6 +2,7 @@
 
 #include "RecordingFrontend.h"
 #include "TempFolder.h"
+#include "engine/CatalogueSearch.h"
 #include "engine/Text.h"
 #include "storage/CodePage.h"
 #include "ui/HelpRules.h"
@@ -23,7 +24,7 @@ struct SmallCatalogue {
   }
   std::vector<std::u32string> Found(std::u32string_view query) const {
     std::vector<std::u32string> names;
-    for (int i : SearchFunctions(catalogue, query)) names.emplace_back(FunctionNameOfTemplate(catalogue.names[i]));
+    for (int i : SearchFunctions(catalogue, query)) names.emplace_back(TemplateName(catalogue.names[i]));
     return names;
   }
 };

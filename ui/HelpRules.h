@@ -29,9 +29,7 @@ std::filesystem::path FindHelpFolder(std::u32string_view startDirectory,
 // The text the help window shows when there is no help folder.
 std::u32string MissingHelpText(std::u32string_view startDirectory);
 
-// A catalogue entry's function name (its template up to the bracket) and
-// description (its entry text before the group).
-std::u32string_view FunctionNameOfTemplate(std::u32string_view callTemplate);
+// A catalogue entry's description (its entry text before the group).
 std::u32string_view DescriptionOfEntry(std::u32string_view entryText);
 
 // The catalogue entries (1..count) that the words of `query` all occur in,

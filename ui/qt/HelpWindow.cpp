@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "engine/CatalogueSearch.h"
 #include "ui/qt/ApplicationIcon.h"
 #include "ui/qt/QtText.h"
 
@@ -125,7 +126,7 @@ void HelpWindow::OpenResult(int row) {
 
 void HelpWindow::OpenFunction(int catalogueIndex) {
   const auto i = static_cast<size_t>(catalogueIndex);
-  std::optional<HelpLocation> entry = anchors_.FunctionEntry(FunctionNameOfTemplate(catalogue_.names[i]));
+  std::optional<HelpLocation> entry = anchors_.FunctionEntry(TemplateName(catalogue_.names[i]));
   if (entry) {
     browser_->setSource(PageUrl(folder_ / entry->page, entry->anchor));
     return;
