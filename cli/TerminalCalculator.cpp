@@ -450,14 +450,11 @@ void RunBatch(Session& session, std::FILE* in, std::FILE* out) {
 void ListGroup(const FunctionCatalogue& catalogue, int group, std::FILE* out) {
   std::fprintf(out, "[%d] %s\n", group, ToUtf8(catalogue.groupNames[static_cast<size_t>(group)]).c_str());
   for (int i = 1; i <= catalogue.count; ++i) {
-    // The entry text is the description, three blanks, the group and "*".
-    std::u32string_view entry = catalogue.entryTexts[static_cast<size_t>(i)];
-    size_t tail = entry.rfind(U"   ");
-    if (tail == std::u32string_view::npos) continue;
-    if (static_cast<int>(NumberValueOfText(entry.substr(tail + 3))) != group) continue;
+    const CatalogueEntry& entry = catalogue.entries[static_cast<size_t>(i)];
+    if (static_cast<int>(NumberValueOfText(entry.group)) != group) continue;
     std::u32string_view callTemplate = catalogue.names[static_cast<size_t>(i)];
     std::string line = ToUtf8(TemplateName(callTemplate)) + "\t" + ToUtf8(callTemplate) + "\t" +
-                       ToUtf8(entry.substr(0, tail)) + "\n";
+                       ToUtf8(entry.description) + "\n";
     std::fputs(line.c_str(), out);
   }
 }

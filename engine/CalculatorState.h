@@ -49,10 +49,18 @@ struct FunctionName {
 constexpr int kTokenSlots = 2048;
 constexpr int kCatalogueSlots = 1024;
 
+// What the catalogue file says of a function besides its call template, each
+// field as the file writes it.
+struct CatalogueEntry {
+  std::u32string description;
+  std::u32string group;   // the group number, "1".."9"
+  std::u32string marker;  // "*" for an entry of the full list
+};
+
 struct FunctionCatalogue {
   int16_t count = 0;
-  std::array<std::u32string, kCatalogueSlots + 1> names{};        // call templates
-  std::array<std::u32string, kCatalogueSlots + 1> entryTexts{};   // description, 3 blanks, group, marker
+  std::array<std::u32string, kCatalogueSlots + 1> names{};  // call templates
+  std::array<CatalogueEntry, kCatalogueSlots + 1> entries{};
   std::array<std::u32string, 10> groupNames{};
 };
 

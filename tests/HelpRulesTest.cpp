@@ -41,7 +41,7 @@ TEST(HelpSearch, FindsByNameFirstThenByWordsOfTheDescription) {
   EXPECT_EQ(small.Found(U"センチ"), (Names{U"A_CM"}));
   EXPECT_TRUE(small.Found(U"  ").empty());
   EXPECT_TRUE(small.Found(U"TANH").empty());
-  EXPECT_EQ(DescriptionOfEntry(small.catalogue.entryTexts[4]), U"角度の正弦を求めます");
+  EXPECT_EQ(small.catalogue.entries[4].description, U"角度の正弦を求めます");
 }
 
 TEST(HelpAnchors, AFunctionsEntryByItsAnchor) {

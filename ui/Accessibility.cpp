@@ -49,8 +49,7 @@ std::u32string KeyDescription(const FunctionCatalogue& catalogue, std::u32string
   for (int i = 1; i <= catalogue.count; ++i) {
     std::u32string_view entry = catalogue.names[static_cast<size_t>(i)];
     if (!EqualText(entry.substr(0, entry.find(U'(')), name)) continue;
-    std::u32string_view text = catalogue.entryTexts[static_cast<size_t>(i)];
-    return std::u32string(Trimmed(text.substr(0, text.find(U"   "))));
+    return std::u32string(Trimmed(catalogue.entries[static_cast<size_t>(i)].description));
   }
   return {};
 }

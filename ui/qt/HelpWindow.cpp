@@ -114,7 +114,7 @@ void HelpWindow::Search(const QString& query) {
   for (int index : found_) {
     const auto i = static_cast<size_t>(index);
     rows << ToQString(catalogue_.names[i]) + QStringLiteral("  ") +
-                ToQString(DescriptionOfEntry(catalogue_.entryTexts[i]));
+                ToQString(catalogue_.entries[i].description);
   }
   results_->clear();
   results_->addItems(rows);
@@ -133,7 +133,7 @@ void HelpWindow::OpenFunction(int catalogueIndex) {
   }
   // No page has the function: its catalogue line is all there is to show.
   browser_->setPlainText(ToQString(catalogue_.names[i]) + QStringLiteral("\n\n") +
-                         ToQString(DescriptionOfEntry(catalogue_.entryTexts[i])));
+                         ToQString(catalogue_.entries[i].description));
 }
 
 }  // namespace orvel::qt
