@@ -239,8 +239,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, Early
 }
 
 // The data files --data reads at the start and writes back at the end.
-constexpr std::pair<DataKind, const char*> kDataFiles[] = {
-    {DataKind::Expressions, "ORVEL.DT1"}, {DataKind::Functions, "ORVEL.DT2"}, {DataKind::Variables, "ORVEL.DT3"}};
+constexpr DataKind kDataFileKinds[] = {DataKind::Expressions, DataKind::Functions, DataKind::Variables};
 
 class Session {
  public:
@@ -350,8 +349,10 @@ class Session {
  private:
   std::vector<std::pair<DataKind, std::u32string>> DataFiles() const {
     std::vector<std::pair<DataKind, std::u32string>> files;
-    for (auto [kind, name] : kDataFiles)
-      files.emplace_back(kind, FromUtf8((std::filesystem::path(options_.dataDirectory) / name).string()));
+    for (DataKind kind : kDataFileKinds) {
+      std::filesystem::path file = std::filesystem::path(options_.dataDirectory) / ToUtf8(DefaultDataFileName(kind));
+      files.emplace_back(kind, FromUtf8(file.string()));
+    }
     return files;
   }
   void WriteLine(std::string_view text) {

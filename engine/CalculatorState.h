@@ -75,6 +75,11 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// The data file of each family (0 expressions, 1 user functions, 2
+// variables) until the user names another: a bare name, in the current
+// folder.
+inline constexpr std::array<std::u32string_view, 3> kDataFileNames{U"ORVEL.DT1", U"ORVEL.DT2", U"ORVEL.DT3"};
+
 // What writing a data file back would destroy: nothing; lines or bytes that
 // were not read into the stores; or a whole file that could not be read.
 enum class DataFileLoss { None, Partial, Unread };
@@ -137,7 +142,8 @@ struct CalculatorState {
     bool agreed = false;  // the user said Yes to writing over the file as it is now
   };
   std::array<DataFamily, 3> DataFamilies{
-      {DataFamily(U"ORVEL.DT1"), DataFamily(U"ORVEL.DT2"), DataFamily(U"ORVEL.DT3")}};
+      {DataFamily(std::u32string(kDataFileNames[0])), DataFamily(std::u32string(kDataFileNames[1])),
+       DataFamily(std::u32string(kDataFileNames[2]))}};
   orvel::DataKind CurrentKind = orvel::DataKind::None;
   orvel::QuietFlag QuietFlag = orvel::QuietFlag::Off;
   // Set once the start has read the data files. Until then the stores are
