@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/CatalogueSearch.h"
+#include "engine/Delimiters.h"
 #include "engine/Text.h"
 
 namespace orvel {
