@@ -1,5 +1,6 @@
 #include "ui/WindowPlatform.h"
 
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -95,6 +96,27 @@ bool X11Reachable(std::string_view display) {
   if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) return false;
   std::string path = "/tmp/.X11-unix/X" + std::string(number);
   return Connects(path, true) || Connects(path, false);
+}
+
+bool X11Accepts(std::string_view display) {
+  if (!X11Reachable(display)) return false;
+  // The library Qt's X11 plugin connects with; it stays loaded, as the
+  // plugin needs it next.
+  void* library = ::dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+  if (!library) return true;
+  using Connect = void* (*)(const char*, int*);
+  using HasError = int (*)(void*);
+  using Disconnect = void (*)(void*);
+  auto connect = reinterpret_cast<Connect>(::dlsym(library, "xcb_connect"));
+  auto hasError = reinterpret_cast<HasError>(::dlsym(library, "xcb_connection_has_error"));
+  auto disconnect = reinterpret_cast<Disconnect>(::dlsym(library, "xcb_disconnect"));
+  if (!connect || !hasError || !disconnect) return true;
+  const std::string name(display);
+  void* connection = connect(name.c_str(), nullptr);
+  // xcb_connect never returns null: a failed connection is an error object.
+  const bool accepted = connection && hasError(connection) == 0;
+  if (connection) disconnect(connection);
+  return accepted;
 }
 
 }  // namespace orvel

@@ -97,7 +97,7 @@ bool PrepareWindowPlatform(int& argc, char** argv) {
   probe.waylandReachable = WaylandReachable(probe.waylandDisplay, Environment("XDG_RUNTIME_DIR"));
   probe.waylandPlugin = PlatformPluginInstalled({"libqwayland-generic.so", "libqwayland-egl.so"});
   probe.x11Display = Environment("DISPLAY");
-  probe.x11Reachable = X11Reachable(probe.x11Display);
+  probe.x11Reachable = X11Accepts(probe.x11Display);
   probe.xcbPlugin = PlatformPluginInstalled({"libqxcb.so"});
 
   PlatformChoice choice = ChooseWindowPlatform(probe);
