@@ -1,6 +1,7 @@
 #include "ui/WindowPlatform.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -112,7 +113,16 @@ bool X11Accepts(std::string_view display) {
   auto disconnect = reinterpret_cast<Disconnect>(::dlsym(library, "xcb_disconnect"));
   if (!connect || !hasError || !disconnect) return true;
   const std::string name(display);
+  // A refusing server's reason goes straight to standard error from the
+  // library; the program says it in its own one line instead. Nothing else
+  // runs yet, so the error stream is borrowed for the exchange alone.
+  const int error = ::dup(STDERR_FILENO);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (error >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
   void* connection = connect(name.c_str(), nullptr);
+  if (error >= 0 && nowhere >= 0) ::dup2(error, STDERR_FILENO);
+  if (nowhere >= 0) ::close(nowhere);
+  if (error >= 0) ::close(error);
   // xcb_connect never returns null: a failed connection is an error object.
   const bool accepted = connection && hasError(connection) == 0;
   if (connection) disconnect(connection);

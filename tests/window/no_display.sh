@@ -28,7 +28,7 @@ check "$orvel" -platform xcb
 if command -v Xvfb >/dev/null && command -v xauth >/dev/null && command -v mcookie >/dev/null; then
   n=190
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  xauth -q -f "$work/cookie" add ":$n" . "$(mcookie)"
+  xauth -q -f "$work/cookie" add ":$n" . "$(mcookie)" 2>/dev/null  # "file does not exist": it makes it
   Xvfb ":$n" -auth "$work/cookie" -nolisten tcp >/dev/null 2>&1 &
   xserver=$!
   for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
