@@ -45,5 +45,8 @@ bool X11Reachable(std::string_view display);
 // so it counts as unreachable. Where the X client library cannot be loaded,
 // the socket alone decides.
 bool X11Accepts(std::string_view display);
+// The connection of an accepted check stays open until this is called, once
+// the window holds its own, so that the server does not reset in between.
+void ReleaseX11Check();
 
 }  // namespace orvel

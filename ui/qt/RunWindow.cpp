@@ -125,6 +125,7 @@ bool PrepareWindowPlatform(int& argc, char** argv) {
 int RunWindow(int argc, char** argv) {
   if (quietAboutBufferIntegration) previousHandler = qInstallMessageHandler(FilterMessages);
   QApplication application(argc, argv);
+  ReleaseX11Check();
   // Desktops find the entry, and with it the icon, by this name.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   InstallFontSubstitutes();
