@@ -60,7 +60,10 @@ struct CatalogueEntry {
 struct FunctionCatalogue {
   int16_t count = 0;
   std::array<std::u32string, kCatalogueSlots + 1> names{};  // call templates
-  std::array<CatalogueEntry, kCatalogueSlots + 1> entries{};
+  // Grown as the catalogue is read (slot 0 unused, like the names'): a
+  // state that never reads the catalogue, as most terminal runs, builds no
+  // entries at all.
+  std::vector<CatalogueEntry> entries;
   std::array<std::u32string, 10> groupNames{};
 };
 

@@ -20,9 +20,10 @@ namespace {
 // ":" of a time, besides the brackets. "&" and the double quote stay in the
 // word, with the literal they begin. The formula's words end at "=" too, a
 // body's do not.
-constexpr bool EndsWord(char32_t c) {
-  return (DelimiterClassesOf(c) & (kOperatorSign | kArgumentSeparator)) || c == U':';
+constexpr bool EndsWord(uint8_t classes, char32_t c) {
+  return (classes & (kOperatorSign | kArgumentSeparator)) || c == U':';
 }
+constexpr bool EndsWord(char32_t c) { return EndsWord(DelimiterClassesOf(c), c); }
 
 // An expansion can grow without bound (a body that names its parameter
 // several times, called inside its own argument again and again): beyond
@@ -364,14 +365,16 @@ void Expansion::Expand(std::u32string_view text, int nesting) {
   for (size_t i = start; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c == U' ') continue;
+    // The character's classes are looked up once for all the tests below.
+    const uint8_t classes = DelimiterClassesOf(c);
     // At the call's own depth a separator ends one argument; elsewhere it is
     // an operator like the others.
-    if (call && depth == callDepth && IsArgumentSeparator(c)) {
+    if ((classes & kArgumentSeparator) && call && depth == callDepth) {
       argument(i);
       argumentStart = i + 1;
       continue;
     }
-    if (EndsWord(c) || c == U'=') {
+    if (EndsWord(classes, c) || c == U'=') {
       if (!call) {
         Append(base, word);
         Append(base, std::u32string_view(&text[i], 1));
@@ -379,7 +382,7 @@ void Expansion::Expand(std::u32string_view text, int nesting) {
       }
       continue;
     }
-    if (IsOpeningBracket(c)) {
+    if (classes & kOpeningBracket) {
       ++depth;
       if (call) {
         // A call opened below the outer level (after stray closing
@@ -414,7 +417,7 @@ void Expansion::Expand(std::u32string_view text, int nesting) {
         Append(base, std::u32string_view(&text[i], 1));
       }
       word.clear();
-    } else if (IsClosingBracket(c)) {
+    } else if (classes & kClosingBracket) {
       --depth;
       if (call && callDepth == depth + 1) {
         // Once the text has reached its bound nothing more fits: the body is
@@ -462,11 +465,12 @@ bool ScanWithoutCalls(CalculatorState& state, Frontend& frontend, std::u32string
   int strays = 0;
   for (size_t i = start; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (EndsWord(c) || c == U'=') {
+    const uint8_t classes = DelimiterClassesOf(c);
+    if (EndsWord(classes, c) || c == U'=') {
       wordStart = i + 1;
       continue;
     }
-    if (IsOpeningBracket(c)) {
+    if (classes & kOpeningBracket) {
       ++depth;
       if (i > wordStart) {
         std::u32string_view word = text.substr(wordStart, i - wordStart);
@@ -474,7 +478,7 @@ bool ScanWithoutCalls(CalculatorState& state, Frontend& frontend, std::u32string
         if (head.empty()) head = word;
       }
       wordStart = i + 1;
-    } else if (IsClosingBracket(c)) {
+    } else if (classes & kClosingBracket) {
       // A closing bracket stays in the word. Before any call the depth of
       // the last call is 0, so only a fall below -1 is reported.
       if (--depth < -1) ++strays;

@@ -55,6 +55,7 @@ void LoadLine(FunctionCatalogue& catalogue, Frontend& frontend, std::u32string_v
         }
         size_t at = static_cast<size_t>(++catalogue.count);
         catalogue.names[at].assign(f.name);
+        if (catalogue.entries.size() <= at) catalogue.entries.resize(at + 1);
         CatalogueEntry& entry = catalogue.entries[at];
         entry.description.assign(f.description);
         entry.group.assign(f.group);
