@@ -77,9 +77,11 @@ struct Editline {
   bool Usable() const { return library.Loaded() && library.Problem().empty(); }
 };
 
-// Opened at the first editor and kept for the rest of the run.
+// Opened at the first editor and kept for the rest of the run, through its
+// end: the editor's state inside the library lives until exit (the readline
+// interface has no call that frees it), so the library is never closed.
 Editline& TheEditline() {
-  static Editline editline;
+  static Editline& editline = *new Editline;
   return editline;
 }
 

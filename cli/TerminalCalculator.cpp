@@ -300,8 +300,12 @@ class Session {
 
   // The program ends right after the last input: the system takes the
   // state's memory back at once, while taking its ten thousand strings apart
-  // one by one would cost a short run a sixth of its work.
-  void LeaveStateToTheSystem() { static_cast<void>(state_.release()); }
+  // one by one would cost a short run a sixth of its work. The state stays
+  // reachable until then, so a leak checker sees memory kept to the end
+  // rather than memory lost (volatile: a pointer only ever written would
+  // otherwise be optimised away).
+  void LeaveStateToTheSystem() { keptToTheEnd_ = state_.release(); }
+  static inline CalculatorState* volatile keptToTheEnd_ = nullptr;
 
   // One input line from `source`; writes exactly one output line for it (two
   // with --speak=list), empty when nothing was calculated.

@@ -218,7 +218,15 @@ std::string SettingsWithKey(std::string_view bytes, std::u32string_view section,
       updated.reserve(bytes.size() + newLine.size());
       updated.append(bytes.substr(0, raw.begin));
       updated += newLine;
-      updated.append(bytes.substr(contentEnd));
+      // A value ending in a carriage return keeps it only before a CR LF:
+      // before a lone line feed, or at the end of the file, the reader would
+      // take that CR for part of the line end.
+      std::string_view rest = bytes.substr(contentEnd);
+      if (!newLine.empty() && newLine.back() == '\r' && !rest.starts_with("\r\n")) {
+        updated += "\r\n";
+        if (rest.starts_with('\n')) rest.remove_prefix(1);
+      }
+      updated.append(rest);
       done = true;
       return false;
     }

@@ -175,7 +175,7 @@ TEST(Preprocess, NestedCallsExpandFullyUpToARunawayBound) {
     calc.Calc(Nested(U"G", 5000, U"7"));
     const std::u32string overflow = U"?? 計算式が不正 ?? \r\n計算式が複雑すぎます（スタックあふれ）";
     EXPECT_EQ(std::count(calc.frontend.messages.begin(), calc.frontend.messages.end(), overflow), 1);
-  });
+  }, 512 * 1024, 8);  // a level of the expansion takes 7 times the stack under ASan
 }
 
 // The bound on growth leaves a long formula without calls alone: 500 terms

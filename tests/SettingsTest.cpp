@@ -154,6 +154,27 @@ TEST_F(SettingsTest, ALastLineEndingInACarriageReturnKeepsItsValue) {
   EXPECT_EQ(Contents(), "[SOUND]\r\nSOUND_SW=ON2\r\n[PARAMATER]\r\nKETA=7\r\n");
 }
 
+// A hand-edited value may end in a carriage return (a display mode is its
+// first character): written back, it must not merge with the line's end.
+TEST_F(SettingsTest, AValueEndingInACarriageReturnReadsBackAsWritten) {
+  struct Case {
+    std::string file, expected;
+  };
+  const Case cases[] = {
+      {"[PARAMATER]\nDISFORM=5\nKETA=3\n", "[PARAMATER]\nDISFORM=\r\r\nKETA=3\n"},
+      {"[PARAMATER]\r\nDISFORM=5\r\nKETA=3", "[PARAMATER]\r\nDISFORM=\r\r\nKETA=3"},
+      {"[PARAMATER]\r\nKETA=3\r\nDISFORM=5", "[PARAMATER]\r\nKETA=3\r\nDISFORM=\r\r\n"},
+      {"[PARAMATER]\r\nKETA=3\n", "[PARAMATER]\r\nKETA=3\nDISFORM=\r\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string written = SettingsWithKey(c.file, U"PARAMATER", U"DISFORM", U"\r");
+    EXPECT_EQ(written, c.expected) << c.file;
+    auto snapshot = SettingsFile::Snapshot::FromBytes(written);
+    EXPECT_EQ(snapshot.Read(Setting::DisplayMode), U"\r") << c.file;
+    EXPECT_EQ(snapshot.Read(U"PARAMATER", U"KETA", U"", 2), U"3") << c.file;
+  }
+}
+
 TEST_F(SettingsTest, FirstWriteCreatesTheFileAndItsFolder) {
   SettingsFile settings(folder_ / "a" / "b" / "ORVEL.INI");
   ASSERT_TRUE(settings.Write(U"PARAMATER", U"KETA", U" 15"));

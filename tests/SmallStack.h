@@ -10,7 +10,16 @@
 
 namespace orvel::testing {
 
-inline void RunOnSmallStack(const std::function<void()>& work, size_t stackBytes = 512 * 1024) {
+// AddressSanitizer surrounds the locals of every frame with red zones, so
+// its frames are larger by design: two to eight times, the more locals a
+// function keeps the more. There the stack grows by `sanitizedScale`, the
+// growth of the frames `work` recurses through, and the work still has to
+// end within it.
+inline void RunOnSmallStack(const std::function<void()>& work, size_t stackBytes = 512 * 1024,
+                            [[maybe_unused]] size_t sanitizedScale = 4) {
+#if defined(__SANITIZE_ADDRESS__)
+  stackBytes *= sanitizedScale;
+#endif
   pthread_attr_t attributes;
   ASSERT_EQ(pthread_attr_init(&attributes), 0);
   ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackBytes), 0);

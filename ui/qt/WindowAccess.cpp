@@ -98,7 +98,10 @@ QPushButton* KeyGroup::Neighbour(QPushButton* from, int key) const {
 }
 
 bool KeyGroup::eventFilter(QObject* watched, QEvent* event) {
-  auto* key = static_cast<QPushButton*>(watched);
+  // A key being destroyed still sends events from QWidget's destructor, when
+  // it is no longer a QPushButton: those pass through.
+  auto* key = qobject_cast<QPushButton*>(watched);
+  if (!key) return QObject::eventFilter(watched, event);
   if (event->type() == QEvent::FocusIn) {
     MakeStop(key);
   } else if (event->type() == QEvent::KeyPress) {
