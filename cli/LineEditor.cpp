@@ -3,12 +3,15 @@
 #include <editline/readline.h>
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <langinfo.h>
+#include <string_view>
 
+#include "engine/Delimiters.h"
 #include "engine/Text.h"
 #include "storage/SharedLibrary.h"
 
@@ -17,6 +20,19 @@ namespace orvel {
 namespace {
 
 constexpr int kHistoryLines = 1000;
+
+// Where completion takes a name to begin: after an operator sign, a
+// separator or a bracket (those the editor's single bytes can hold), and
+// after a blank, "=", ",", "&" or "!". "$" belongs to the name.
+constexpr auto kWordBreakCharacters = [] {
+  constexpr std::string_view kOthers = " \t\n=,&!";
+  std::array<char, 64> breaks{};  // ends in NUL
+  size_t count = 0;
+  for (char c : kOthers) breaks[count++] = c;
+  for (char32_t c = 1; c < 128; ++c)
+    if (EndsToken(c)) breaks[count++] = static_cast<char>(c);
+  return breaks;
+}();
 
 // libedit is opened only when a person types at a terminal: the runs that
 // read pipes and files, which are most runs, never load it. The header gives
@@ -139,8 +155,7 @@ LineEditor::LineEditor(std::FILE* in, std::FILE* out, std::string historyFile,
   *editline.readlineName = "orvel";
   *editline.instream = in;
   *editline.outstream = out;
-  // Operators, brackets and separators end a name; "$" belongs to it.
-  *editline.wordBreakCharacters = " \t\n+-*/\\%^=()[]{}<>;|,&!";
+  *editline.wordBreakCharacters = kWordBreakCharacters.data();
   *editline.completionAppendCharacter = '\0';
   *editline.attemptedCompletionFunction = CompleteName;
   *editline.preInputHook = IgnoreNul;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/LineEditor.h"
+#include "engine/CatalogueSearch.h"
 #include "engine/NameHints.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"
@@ -238,8 +239,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, Early
 }
 
 // The data files --data reads at the start and writes back at the end.
-constexpr std::pair<DataKind, const char*> kDataFiles[] = {
-    {DataKind::Expressions, "ORVEL.DT1"}, {DataKind::Functions, "ORVEL.DT2"}, {DataKind::Variables, "ORVEL.DT3"}};
+constexpr DataKind kDataFileKinds[] = {DataKind::Expressions, DataKind::Functions, DataKind::Variables};
 
 class Session {
  public:
@@ -353,8 +353,10 @@ class Session {
  private:
   std::vector<std::pair<DataKind, std::u32string>> DataFiles() const {
     std::vector<std::pair<DataKind, std::u32string>> files;
-    for (auto [kind, name] : kDataFiles)
-      files.emplace_back(kind, FromUtf8((std::filesystem::path(options_.dataDirectory) / name).string()));
+    for (DataKind kind : kDataFileKinds) {
+      std::filesystem::path file = std::filesystem::path(options_.dataDirectory) / ToUtf8(DefaultDataFileName(kind));
+      files.emplace_back(kind, FromUtf8(file.string()));
+    }
     return files;
   }
   void WriteLine(std::string_view text) {
@@ -453,14 +455,11 @@ void RunBatch(Session& session, std::FILE* in, std::FILE* out) {
 void ListGroup(const FunctionCatalogue& catalogue, int group, std::FILE* out) {
   std::fprintf(out, "[%d] %s\n", group, ToUtf8(catalogue.groupNames[static_cast<size_t>(group)]).c_str());
   for (int i = 1; i <= catalogue.count; ++i) {
-    // The entry text is the description, three blanks, the group and "*".
-    std::u32string_view entry = catalogue.entryTexts[static_cast<size_t>(i)];
-    size_t tail = entry.rfind(U"   ");
-    if (tail == std::u32string_view::npos) continue;
-    if (static_cast<int>(NumberValueOfText(entry.substr(tail + 3))) != group) continue;
+    const CatalogueEntry& entry = catalogue.entries[static_cast<size_t>(i)];
+    if (static_cast<int>(NumberValueOfText(entry.group)) != group) continue;
     std::u32string_view callTemplate = catalogue.names[static_cast<size_t>(i)];
     std::string line = ToUtf8(TemplateName(callTemplate)) + "\t" + ToUtf8(callTemplate) + "\t" +
-                       ToUtf8(entry.substr(0, tail)) + "\n";
+                       ToUtf8(entry.description) + "\n";
     std::fputs(line.c_str(), out);
   }
 }

@@ -10,6 +10,7 @@
 #include "engine/PanelRows.h"
 #include "engine/ResultFormat.h"
 #include "engine/Text.h"
+#include "engine/Version.h"
 
 namespace orvel {
 
@@ -185,7 +186,7 @@ void AppendWindowCaption(std::u32string& caption, std::u32string_view resultText
   caption.append(U"（答 "sv);
   caption += resultText;
   caption += U" ) ＯＲＶＥＬ(高級関数電卓) Ver "sv;
-  caption += U" ＯＲＶＥＬ for Windows95 Ver 3.00"sv;
+  caption += kVersionText;
 }
 
 std::u32string BuildWindowCaption(std::u32string_view resultText) {

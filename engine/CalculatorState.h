@@ -49,10 +49,21 @@ struct FunctionName {
 constexpr int kTokenSlots = 2048;
 constexpr int kCatalogueSlots = 1024;
 
+// What the catalogue file says of a function besides its call template, each
+// field as the file writes it.
+struct CatalogueEntry {
+  std::u32string description;
+  std::u32string group;   // the group number, "1".."9"
+  std::u32string marker;  // "*" for an entry of the full list
+};
+
 struct FunctionCatalogue {
   int16_t count = 0;
-  std::array<std::u32string, kCatalogueSlots + 1> names{};        // call templates
-  std::array<std::u32string, kCatalogueSlots + 1> entryTexts{};   // description, 3 blanks, group, marker
+  std::array<std::u32string, kCatalogueSlots + 1> names{};  // call templates
+  // Grown as the catalogue is read (slot 0 unused, like the names'): a
+  // state that never reads the catalogue, as most terminal runs, builds no
+  // entries at all.
+  std::vector<CatalogueEntry> entries;
   std::array<std::u32string, 10> groupNames{};
 };
 
@@ -66,6 +77,11 @@ struct FileStamp {
   int64_t modified = 0;  // nanoseconds since the epoch
   bool operator==(const FileStamp&) const = default;
 };
+
+// The data file of each family (0 expressions, 1 user functions, 2
+// variables) until the user names another: a bare name, in the current
+// folder.
+inline constexpr std::array<std::u32string_view, 3> kDataFileNames{U"ORVEL.DT1", U"ORVEL.DT2", U"ORVEL.DT3"};
 
 // What writing a data file back would destroy: nothing; lines or bytes that
 // were not read into the stores; or a whole file that could not be read.
@@ -129,7 +145,8 @@ struct CalculatorState {
     bool agreed = false;  // the user said Yes to writing over the file as it is now
   };
   std::array<DataFamily, 3> DataFamilies{
-      {DataFamily(U"ORVEL.DT1"), DataFamily(U"ORVEL.DT2"), DataFamily(U"ORVEL.DT3")}};
+      {DataFamily(std::u32string(kDataFileNames[0])), DataFamily(std::u32string(kDataFileNames[1])),
+       DataFamily(std::u32string(kDataFileNames[2]))}};
   orvel::DataKind CurrentKind = orvel::DataKind::None;
   orvel::QuietFlag QuietFlag = orvel::QuietFlag::Off;
   // Set once the start has read the data files. Until then the stores are

@@ -5,6 +5,10 @@
 
 namespace orvel {
 
+std::u32string_view TemplateName(std::u32string_view callTemplate) {
+  return callTemplate.substr(0, callTemplate.find(U'('));
+}
+
 int FindCatalogueName(const FunctionCatalogue& catalogue, std::u32string_view sought) {
   int low = 1, high = catalogue.count;
   while (high >= low) {

@@ -33,6 +33,7 @@
 
 #include "builtins/Arithmetic.h"
 #include "engine/CatalogueSearch.h"
+#include "engine/Delimiters.h"
 #include "engine/Engine.h"
 #include "engine/Messages.h"
 #include "engine/StackRoom.h"

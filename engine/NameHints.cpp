@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/CatalogueSearch.h"
+#include "engine/Delimiters.h"
 #include "engine/Text.h"
 
 namespace orvel {
-
-std::u32string_view TemplateName(std::u32string_view callTemplate) {
-  return callTemplate.substr(0, callTemplate.find(U'('));
-}
 
 namespace {
 

@@ -11,9 +11,6 @@
 
 namespace orvel {
 
-// The name of a call template: everything before its "(".
-std::u32string_view TemplateName(std::u32string_view callTemplate);
-
 // Up to `count` names of the catalogue nearest to `name` by edit distance
 // (letters without case), nearest first, names beginning with `name` before
 // others at the same distance. Names too far off to be a slip are left out.

@@ -3,6 +3,7 @@
 // replaced by their bodies (UserFunctionExpansion.cpp).
 
 #include "engine/CharacterWidth.h"
+#include "engine/Delimiters.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"
 #include "engine/UserFunctionExpansion.h"
@@ -52,16 +53,9 @@ bool IsNormalFormula(std::u32string_view text, bool& odd) {
   return true;
 }
 
-// Characters that end a "$" name before they go to the output.
-bool EndsStringName(char32_t c) {
-  switch (c) {
-    case U':': case U'+': case U'-': case U'*': case U'/': case U'^': case U'\\':
-    case U'%': case U'&': case U'"': case U';': case U'|':
-      return true;
-    default:
-      return IsOpeningBracket(c) || IsClosingBracket(c);
-  }
-}
+// Characters that end a "$" name before they go to the output: every
+// delimiter, the literal marks too.
+bool EndsStringName(char32_t c) { return DelimiterClassesOf(c) != 0; }
 
 }  // namespace
 

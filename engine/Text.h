@@ -13,13 +13,6 @@ inline char32_t ToCapital(char32_t c) {
   return c;
 }
 
-// The five kinds of brackets, which match each other freely.
-inline bool IsOpeningBracket(char32_t c) {
-  return c == U'(' || c == U'[' || c == U'{' || c == U'｢' || c == U'<';
-}
-inline bool IsClosingBracket(char32_t c) {
-  return c == U')' || c == U']' || c == U'}' || c == U'｣' || c == U'>';
-}
 inline bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 std::u32string ToCapitals(std::u32string_view text);

@@ -2,6 +2,7 @@
 // separators and brackets, sets the angle factors, and notes an assignment
 // "name=" at the front as the target of the result.
 #include "builtins/Arithmetic.h"
+#include "engine/Delimiters.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"
 
@@ -116,20 +117,22 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
         }
         makeToken(i, 1);
         continue;
-      case U'*': case U'/': case U'^': case U'\\': case U'%': case U';': case U'|':
-        makeToken(i, 1);
-        continue;
       case U'$':
         ShowFormulaMessage(frontend, MessageKind::OddStringVariable);
         continue;
       default:
         break;
     }
-    if (IsOpeningBracket(c)) {
+    // The other operator signs, the separators and the brackets are tokens
+    // of one character.
+    const uint8_t classes = DelimiterClassesOf(c);
+    if (classes & kOpeningBracket) {
       ++opening;
       makeToken(i, 1);
-    } else if (IsClosingBracket(c)) {
+    } else if (classes & kClosingBracket) {
       if (++closing > opening) ShowFormulaMessage(frontend, MessageKind::BracketClosedEarly);
+      makeToken(i, 1);
+    } else if (classes & (kOperatorSign | kArgumentSeparator)) {
       makeToken(i, 1);
     } else if (c == U'M' && i + 2 < text.size() && ToCapital(text[i + 1]) == U'O' && ToCapital(text[i + 2]) == U'D') {
       makeToken(i, 3);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/Delimiters.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"
 #include "engine/UserFunctionExpansion.h"
@@ -14,6 +15,15 @@
 namespace orvel {
 
 namespace {
+
+// Where the expansion ends a word: at an operator sign, a separator or the
+// ":" of a time, besides the brackets. "&" and the double quote stay in the
+// word, with the literal they begin. The formula's words end at "=" too, a
+// body's do not.
+constexpr bool EndsWord(uint8_t classes, char32_t c) {
+  return (classes & (kOperatorSign | kArgumentSeparator)) || c == U':';
+}
+constexpr bool EndsWord(char32_t c) { return EndsWord(DelimiterClassesOf(c), c); }
 
 // An expansion can grow without bound (a body that names its parameter
 // several times, called inside its own argument again and again): beyond
@@ -77,7 +87,7 @@ void ReadBody(ExpansionArea& area, std::u32string_view definition, Body& body) {
   size_t position = 0;
   for (char32_t c : parameterPart) {
     if (IsOpeningBracket(c)) continue;
-    if (c == U';' || c == U'|' || IsClosingBracket(c)) {
+    if (IsArgumentSeparator(c) || IsClosingBracket(c)) {
       parameters.push_back({begin, names.size() - begin, position++});
       begin = names.size();
     } else {
@@ -122,8 +132,7 @@ void ReadBody(ExpansionArea& area, std::u32string_view definition, Body& body) {
     if (IsOpeningBracket(c)) {
       inWord = false;  // a name before a bracket is a function, never a parameter
       addText(std::u32string_view(&c, 1));
-    } else if (IsClosingBracket(c) || c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'^' ||
-               c == U'\\' || c == U'%' || c == U':' || c == U';' || c == U'|') {
+    } else if (IsClosingBracket(c) || EndsWord(c)) {
       flushWord();
       addText(std::u32string_view(&c, 1));
     } else {
@@ -355,30 +364,25 @@ void Expansion::Expand(std::u32string_view text, int nesting) {
 
   for (size_t i = start; i < text.size(); ++i) {
     char32_t c = text[i];
-    switch (c) {
-      case U' ':
-        continue;
-      case U';': case U'|':
-        // At the call's own depth a separator ends one argument; elsewhere
-        // it is an operator like the others.
-        if (call && depth == callDepth) {
-          argument(i);
-          argumentStart = i + 1;
-          continue;
-        }
-        [[fallthrough]];
-      case U'+': case U'-': case U'*': case U'/': case U'^': case U'\\': case U'%':
-      case U':': case U'=':
-        if (!call) {
-          Append(base, word);
-          Append(base, std::u32string_view(&text[i], 1));
-          word.clear();
-        }
-        continue;
-      default:
-        break;
+    if (c == U' ') continue;
+    // The character's classes are looked up once for all the tests below.
+    const uint8_t classes = DelimiterClassesOf(c);
+    // At the call's own depth a separator ends one argument; elsewhere it is
+    // an operator like the others.
+    if ((classes & kArgumentSeparator) && call && depth == callDepth) {
+      argument(i);
+      argumentStart = i + 1;
+      continue;
     }
-    if (IsOpeningBracket(c)) {
+    if (EndsWord(classes, c) || c == U'=') {
+      if (!call) {
+        Append(base, word);
+        Append(base, std::u32string_view(&text[i], 1));
+        word.clear();
+      }
+      continue;
+    }
+    if (classes & kOpeningBracket) {
       ++depth;
       if (call) {
         // A call opened below the outer level (after stray closing
@@ -413,7 +417,7 @@ void Expansion::Expand(std::u32string_view text, int nesting) {
         Append(base, std::u32string_view(&text[i], 1));
       }
       word.clear();
-    } else if (IsClosingBracket(c)) {
+    } else if (classes & kClosingBracket) {
       --depth;
       if (call && callDepth == depth + 1) {
         // Once the text has reached its bound nothing more fits: the body is
@@ -461,15 +465,12 @@ bool ScanWithoutCalls(CalculatorState& state, Frontend& frontend, std::u32string
   int strays = 0;
   for (size_t i = start; i < text.size(); ++i) {
     char32_t c = text[i];
-    switch (c) {
-      case U'+': case U'-': case U'*': case U'/': case U'^': case U'\\': case U'%':
-      case U':': case U'=': case U';': case U'|':
-        wordStart = i + 1;
-        continue;
-      default:
-        break;
+    const uint8_t classes = DelimiterClassesOf(c);
+    if (EndsWord(classes, c) || c == U'=') {
+      wordStart = i + 1;
+      continue;
     }
-    if (IsOpeningBracket(c)) {
+    if (classes & kOpeningBracket) {
       ++depth;
       if (i > wordStart) {
         std::u32string_view word = text.substr(wordStart, i - wordStart);
@@ -477,7 +478,7 @@ bool ScanWithoutCalls(CalculatorState& state, Frontend& frontend, std::u32string
         if (head.empty()) head = word;
       }
       wordStart = i + 1;
-    } else if (IsClosingBracket(c)) {
+    } else if (classes & kClosingBracket) {
       // A closing bracket stays in the word. Before any call the depth of
       // the last call is 0, so only a fall below -1 is reported.
       if (--depth < -1) ++strays;

@@ -2,6 +2,7 @@
 // checked (one head bracket, one "=", no operators among the parameters) and
 // stored under its head, replacing an earlier one of the same name. Calls
 // are expanded by the text stages (Preprocess.cpp).
+#include "engine/Delimiters.h"
 #include "engine/Engine.h"
 #include "engine/PanelRows.h"
 #include "engine/Text.h"
@@ -57,10 +58,9 @@ void DefineUserFunction(CalculatorState& state, Frontend& frontend, std::u32stri
     } else if (c == U'=') {
       if (opening != 1 || closing != 1 || passedEquals) complain(MessageText(MessageKind::OddParameters));
       else passedEquals = true;
-    } else if (c == U'*' || c == U'/' || c == U'+' || c == U'-' || c == U'\\' || c == U'^' ||
-               c == U'%') {
+    } else if (IsOperatorSign(c)) {
       if (!passedEquals) complain(MessageText(MessageKind::OperatorInParameters));
-    } else if (c == U':' || c == U'&' || c == U'"') {
+    } else if (IsLiteralMark(c)) {
       if (!passedEquals) complain(MessageText(MessageKind::ForbiddenInParameters));
     } else if (c == U'~') {
       complain(MessageText(MessageKind::ForbiddenCharacter));

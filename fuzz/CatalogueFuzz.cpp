@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static orvel::FunctionCatalogue* const catalogue = new orvel::FunctionCatalogue();
   for (int i = 1; i <= catalogue->count; ++i) {
     catalogue->names[static_cast<size_t>(i)].clear();
-    catalogue->entryTexts[static_cast<size_t>(i)].clear();
+    catalogue->entries[static_cast<size_t>(i)] = {};
   }
   for (std::u32string& group : catalogue->groupNames) group.clear();
   NullFrontend frontend;

@@ -19,17 +19,9 @@ namespace orvel {
 
 namespace {
 
-struct DataFamilyInfo {
-  std::u32string_view typeName;
-  std::u32string_view extension;
-  std::u32string_view defaultName;
-};
-
-constexpr std::array<DataFamilyInfo, 3> kFamilies = {{
-    {U"式ファイル", U"DT1", U"ORVEL.DT1"},
-    {U"関数ファイル", U"DT2", U"ORVEL.DT2"},
-    {U"変数ファイル", U"DT3", U"ORVEL.DT3"},
-}};
+// What the file dialog calls each family's file; the names are
+// kDataFileNames.
+constexpr std::array<std::u32string_view, 3> kFamilyTypeNames = {U"式ファイル", U"関数ファイル", U"変数ファイル"};
 
 constexpr int kExpressionFamily = 0;
 constexpr int kFunctionFamily = 1;
@@ -530,22 +522,22 @@ int DataFamilyOfKind(DataKind kind) {
 
 std::u32string_view DataFileTypeName(DataKind kind) {
   int family = DataFamilyOfKind(kind);
-  return family < 0 ? std::u32string_view() : kFamilies[static_cast<size_t>(family)].typeName;
+  return family < 0 ? std::u32string_view() : kFamilyTypeNames[static_cast<size_t>(family)];
 }
 
 std::u32string_view DataFileExtension(DataKind kind) {
-  int family = DataFamilyOfKind(kind);
-  return family < 0 ? std::u32string_view() : kFamilies[static_cast<size_t>(family)].extension;
+  std::u32string_view name = DefaultDataFileName(kind);
+  return name.substr(name.rfind(U'.') + 1);
 }
 
 std::u32string_view DefaultDataFileName(DataKind kind) {
   int family = DataFamilyOfKind(kind);
-  return family < 0 ? std::u32string_view() : kFamilies[static_cast<size_t>(family)].defaultName;
+  return family < 0 ? std::u32string_view() : kDataFileNames[static_cast<size_t>(family)];
 }
 
 void SetDefaultDataFileNames(CalculatorState& state) {
-  for (size_t i = 0; i < kFamilies.size(); ++i) {
-    state.DataFamilies[i].lastName = kFamilies[i].defaultName;
+  for (size_t i = 0; i < kDataFileNames.size(); ++i) {
+    state.DataFamilies[i].lastName = kDataFileNames[i];
     state.DataFamilies[i].lastDirectory.clear();
   }
 }

@@ -55,12 +55,11 @@ void LoadLine(FunctionCatalogue& catalogue, Frontend& frontend, std::u32string_v
         }
         size_t at = static_cast<size_t>(++catalogue.count);
         catalogue.names[at].assign(f.name);
-        std::u32string& entry = catalogue.entryTexts[at];
-        entry.reserve(f.description.size() + 3 + f.group.size() + f.marker.size());
-        entry.assign(f.description);
-        entry += U"   ";
-        entry += f.group;
-        entry += f.marker;
+        if (catalogue.entries.size() <= at) catalogue.entries.resize(at + 1);
+        CatalogueEntry& entry = catalogue.entries[at];
+        entry.description.assign(f.description);
+        entry.group.assign(f.group);
+        entry.marker.assign(f.marker);
         reference.assign(f.name);
       } else {
         frontend.ShowMessage(MessageText(MessageKind::CatalogueOutOfOrder));

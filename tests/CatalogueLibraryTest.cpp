@@ -52,11 +52,12 @@ TEST(CatalogueLibrary, EveryEntryIsFoundFromAFormulaAndPanelled) {
     int found = FindCatalogueName(catalogue, name + U"(");
     ASSERT_GT(found, 0) << ToUtf8(name);
     EXPECT_EQ(NameOfTemplate(catalogue.names[found]), name);
-    // The panel reads the group from the last three characters: "nn*".
-    const std::u32string& entry = catalogue.entryTexts[i];
-    ASSERT_GE(entry.size(), 3u);
-    EXPECT_EQ(entry.back(), U'*') << ToUtf8(name);
-    double group = NumberValueOfText(std::u32string_view(entry).substr(entry.size() - 3, 2));
+    // The panel reads the group from the last three characters of the
+    // row, the group and the marker: " n*" or "nn*".
+    const CatalogueEntry& entry = catalogue.entries[i];
+    EXPECT_EQ(entry.marker, U"*") << ToUtf8(name);
+    ASSERT_TRUE(entry.group.size() == 1 || entry.group.size() == 2) << ToUtf8(name);
+    double group = NumberValueOfText(entry.group);
     EXPECT_TRUE(group >= 1 && group <= 9) << ToUtf8(name);
     // The template shows its arguments in brackets after the name.
     EXPECT_NE(catalogue.names[i].find(U')'), std::u32string::npos) << ToUtf8(name);

@@ -36,8 +36,12 @@ TEST(FunctionCatalogue, EntriesGroupsAndTheEmptyLine) {
       "\r\n"
       "*,1,SIN(x),never read\r\n");
   EXPECT_EQ(loaded.Names(), (std::vector<std::u32string>{U"ABS(x)", U"LOG(x)"}));
-  EXPECT_EQ(loaded.catalogue.entryTexts[1], U"absolute value, of x   1*");
-  EXPECT_EQ(loaded.catalogue.entryTexts[2], U"logarithm   12*");
+  const auto& entries = loaded.catalogue.entries;
+  EXPECT_EQ(entries[1].description, U"absolute value, of x");
+  EXPECT_EQ(entries[1].group, U"1");
+  EXPECT_EQ(entries[1].marker, U"*");
+  EXPECT_EQ(entries[2].description, U"logarithm");
+  EXPECT_EQ(entries[2].group, U"12");
   EXPECT_EQ(loaded.catalogue.groupNames[0], U"Zero again");
   EXPECT_TRUE(loaded.frontend.messages.empty());
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "RecordingFrontend.h"
-#include "engine/NameHints.h"
+#include "engine/CatalogueSearch.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "RecordingFrontend.h"
 #include "TempFolder.h"
+#include "engine/CatalogueSearch.h"
 #include "engine/Text.h"
 #include "storage/CodePage.h"
 #include "ui/HelpRules.h"
@@ -23,7 +24,7 @@ struct SmallCatalogue {
   }
   std::vector<std::u32string> Found(std::u32string_view query) const {
     std::vector<std::u32string> names;
-    for (int i : SearchFunctions(catalogue, query)) names.emplace_back(FunctionNameOfTemplate(catalogue.names[i]));
+    for (int i : SearchFunctions(catalogue, query)) names.emplace_back(TemplateName(catalogue.names[i]));
     return names;
   }
 };
@@ -40,7 +41,7 @@ TEST(HelpSearch, FindsByNameFirstThenByWordsOfTheDescription) {
   EXPECT_EQ(small.Found(U"センチ"), (Names{U"A_CM"}));
   EXPECT_TRUE(small.Found(U"  ").empty());
   EXPECT_TRUE(small.Found(U"TANH").empty());
-  EXPECT_EQ(DescriptionOfEntry(small.catalogue.entryTexts[4]), U"角度の正弦を求めます");
+  EXPECT_EQ(small.catalogue.entries[4].description, U"角度の正弦を求めます");
 }
 
 TEST(HelpAnchors, AFunctionsEntryByItsAnchor) {

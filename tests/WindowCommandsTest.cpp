@@ -331,6 +331,26 @@ TEST_F(WindowCommandsTest, FunctionPanelGroupsAndCallForms) {
   EXPECT_EQ(state().FunctionGroup, 2);
 }
 
+// The panel reads an entry's group from the last three characters of its
+// text and its place in the full list from the last one, wherever the
+// group and marker fields put them.
+TEST_F(WindowCommandsTest, FunctionPanelReadsOddGroupAndMarkerFieldsByTheirLastCharacters) {
+  orvel::testing::RecordingFrontend quiet;
+  LoadFunctionCatalogueText(state().Catalogue, quiet,
+                            "*ab,3,AAA(x),long marker\n"  // ends in "*ab": in neither list
+                            "**,3,BBB(x),double\n"        // "3**": in both
+                            "*,,CCC(x),no group\n"        // "  *": the full list alone
+                            "*,3.6,DDD(x),fraction\n"     // ".6*": group 1
+                            "*,12,EEE(x),twelve\n");      // "12*": no group of the panel
+  FillFunctionList(state(), fe(), 0);
+  EXPECT_EQ(fe().RowsOf(Panel::List3), (Rows{U"BBB(x)   double   3**", U"CCC(x)   no group   *",
+                                             U"DDD(x)   fraction   3.6*", U"EEE(x)   twelve   12*"}));
+  FillFunctionList(state(), fe(), 3);
+  EXPECT_EQ(fe().RowsOf(Panel::List3), Rows{U"BBB(x)   double   "});
+  FillFunctionList(state(), fe(), 1);
+  EXPECT_EQ(fe().RowsOf(Panel::List3), Rows{U"DDD(x)   fraction   3"});
+}
+
 TEST_F(WindowCommandsTest, HistoryPanel) {
   for (auto formula : {U"1+1", U"2+2", U"1+1"}) Enter(formula);
   EXPECT_EQ(fe().RowsOf(Panel::List2), (Rows{U"1+1 ＝ 2.", U"2+2 ＝ 4.", U"1+1 ＝ 2."}));  // newest first

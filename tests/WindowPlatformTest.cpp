@@ -92,4 +92,6 @@ TEST_F(WindowPlatformSockets, ReachableOnlyWhereASocketListens) {
   EXPECT_FALSE(orvel::X11Reachable(""));
   EXPECT_FALSE(orvel::X11Reachable("nonsense"));
   EXPECT_FALSE(orvel::X11Reachable(":9731"));  // no server on that display
+  EXPECT_FALSE(orvel::X11Accepts(":9731"));
+  EXPECT_FALSE(orvel::X11Accepts(""));
 }

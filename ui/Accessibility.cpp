@@ -1,5 +1,6 @@
 #include "ui/Accessibility.h"
 
+#include "engine/CatalogueSearch.h"
 #include "engine/Text.h"
 
 namespace orvel {
@@ -47,10 +48,8 @@ std::u32string KeyDescription(const FunctionCatalogue& catalogue, std::u32string
   if (insertion.size() < 2 || insertion.back() != U'(') return {};
   std::u32string_view name = insertion.substr(0, insertion.size() - 1);
   for (int i = 1; i <= catalogue.count; ++i) {
-    std::u32string_view entry = catalogue.names[static_cast<size_t>(i)];
-    if (!EqualText(entry.substr(0, entry.find(U'(')), name)) continue;
-    std::u32string_view text = catalogue.entryTexts[static_cast<size_t>(i)];
-    return std::u32string(Trimmed(text.substr(0, text.find(U"   "))));
+    if (!EqualText(TemplateName(catalogue.names[static_cast<size_t>(i)]), name)) continue;
+    return std::u32string(Trimmed(catalogue.entries[static_cast<size_t>(i)].description));
   }
   return {};
 }

@@ -402,6 +402,21 @@ void EraseInput(CalculatorState& state, Frontend& frontend) {
 
 // --- The list panels -------------------------------------------------------------
 
+namespace {
+
+// The text of an entry's row after its name: the description, three blanks,
+// the group and the marker. Its last three characters carry the group
+// (" 3*", "12*"), which is how the panel tells an entry's group and whether
+// it belongs to the full list.
+void AssignEntryText(std::u32string& text, const CatalogueEntry& entry) {
+  text.assign(entry.description);
+  text += U"   ";
+  text += entry.group;
+  text += entry.marker;
+}
+
+}  // namespace
+
 void FillFunctionList(CalculatorState& state, Frontend& frontend, int group) {
   if (!frontend.ShowsPanels()) return;
   const FunctionCatalogue& catalogue = state.Catalogue;
@@ -414,12 +429,14 @@ void FillFunctionList(CalculatorState& state, Frontend& frontend, int group) {
     row += U"   ";
     row += text;
   };
+  std::u32string entryText;
   for (int i = 1; i <= catalogue.count; ++i) {
-    std::u32string_view text = catalogue.entryTexts[static_cast<size_t>(i)];
+    AssignEntryText(entryText, catalogue.entries[static_cast<size_t>(i)]);
+    std::u32string_view text = entryText;
     std::u32string_view name = catalogue.names[static_cast<size_t>(i)];
     if (group == 0) {
-      if (!text.empty() && text.back() == U'*') add(name, text);
-    } else if (text.size() >= 3) {
+      if (text.back() == U'*') add(name, text);
+    } else {
       double entryGroup = std::nearbyint(NumberValueOfText(text.substr(text.size() - 3)));
       if (entryGroup == group) add(name, text.substr(0, text.size() - 3));
     }

@@ -21,13 +21,9 @@
 #include "engine/CalculatorState.h"
 #include "engine/Frontend.h"
 #include "storage/Settings.h"
-#include "ui/Keyboard.h"
+#include "ui/InputBox.h"
 
 namespace orvel {
-
-// Key codes the handlers act on.
-inline constexpr int kEnterKey = 13;
-inline constexpr int kEscapeKey = 27;
 
 // --- The input box Txt1 -----------------------------------------------------
 

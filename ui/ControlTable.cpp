@@ -1,5 +1,9 @@
 #include "ui/ControlTable.h"
 
+#include <algorithm>
+
+#include "engine/Version.h"
+
 namespace orvel {
 
 namespace {
@@ -99,10 +103,18 @@ constexpr ControlSpec MakeFunctionList() {
   return spec;
 }
 
+// The main window's caption: the program's name and its version.
+constexpr std::u32string_view kProgramName = U"高級関数電卓";
+constexpr auto kMainWindowCaption = [] {
+  std::array<char32_t, kProgramName.size() + kVersionText.size()> caption{};
+  std::copy(kVersionText.begin(), kVersionText.end(), std::copy(kProgramName.begin(), kProgramName.end(), caption.begin()));
+  return caption;
+}();
+
 }  // namespace
 
-const WindowSpec kMainWindow{U"高級関数電卓 ＯＲＶＥＬ for Windows95 Ver 3.00", 8940, 5310, 870, 1365, 0x00808000,
-                             9060};
+const WindowSpec kMainWindow{{kMainWindowCaption.data(), kMainWindowCaption.size()}, 8940, 5310, 870, 1365,
+                             0x00808000, 9060};
 
 // In the order of Control.
 const std::array<ControlSpec, kControlCount> kControls = {{

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/CatalogueSearch.h"
 #include "engine/Text.h"
 #include "storage/FunctionCatalogue.h"
 
@@ -79,23 +80,14 @@ std::u32string MissingHelpText(std::u32string_view startDirectory) {
   return text;
 }
 
-std::u32string_view FunctionNameOfTemplate(std::u32string_view callTemplate) {
-  return callTemplate.substr(0, callTemplate.find(U'('));
-}
-
-std::u32string_view DescriptionOfEntry(std::u32string_view entryText) {
-  size_t group = entryText.rfind(U"   ");
-  return group == std::u32string_view::npos ? entryText : entryText.substr(0, group);
-}
-
 std::vector<int> SearchFunctions(const FunctionCatalogue& catalogue, std::u32string_view query) {
   query = TrimView(query);
   std::vector<std::u32string_view> words = WordsOf(query);
   if (words.empty()) return {};
   std::vector<std::pair<int, int>> found;  // (rank, index)
   for (int i = 1; i <= catalogue.count; ++i) {
-    std::u32string_view name = FunctionNameOfTemplate(catalogue.names[static_cast<size_t>(i)]);
-    std::u32string_view description = DescriptionOfEntry(catalogue.entryTexts[static_cast<size_t>(i)]);
+    std::u32string_view name = TemplateName(catalogue.names[static_cast<size_t>(i)]);
+    std::u32string_view description = catalogue.entries[static_cast<size_t>(i)].description;
     bool all = std::all_of(words.begin(), words.end(), [&](std::u32string_view word) {
       return ContainsText(name, word) || ContainsText(description, word);
     });

@@ -29,11 +29,6 @@ std::filesystem::path FindHelpFolder(std::u32string_view startDirectory,
 // The text the help window shows when there is no help folder.
 std::u32string MissingHelpText(std::u32string_view startDirectory);
 
-// A catalogue entry's function name (its template up to the bracket) and
-// description (its entry text before the group).
-std::u32string_view FunctionNameOfTemplate(std::u32string_view callTemplate);
-std::u32string_view DescriptionOfEntry(std::u32string_view entryText);
-
 // The catalogue entries (1..count) that the words of `query` all occur in,
 // each in the name or the description, letters without case. The name
 // equal to the query comes first, then names that begin with it, then names

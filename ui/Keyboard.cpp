@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/CommandGuard.h"
-#include "ui/Commands.h"
 #include "ui/InputBox.h"
 
 namespace orvel {

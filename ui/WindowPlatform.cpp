@@ -1,5 +1,7 @@
 #include "ui/WindowPlatform.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -95,6 +97,58 @@ bool X11Reachable(std::string_view display) {
   if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) return false;
   std::string path = "/tmp/.X11-unix/X" + std::string(number);
   return Connects(path, true) || Connects(path, false);
+}
+
+namespace {
+void* openCheck = nullptr;
+void (*closeCheck)(void*) = nullptr;
+}  // namespace
+
+bool X11Accepts(std::string_view display) {
+  ReleaseX11Check();
+  if (display.empty()) return false;
+  // The library Qt's X11 plugin connects with; it stays loaded, as the
+  // plugin needs it next. Without it the socket alone decides. (Not both: a
+  // bare connection that leaves at once is a last client leaving, and the
+  // server resets while the real connection comes in.)
+  void* library = ::dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+  if (!library) return X11Reachable(display);
+  using Connect = void* (*)(const char*, int*);
+  using HasError = int (*)(void*);
+  using Disconnect = void (*)(void*);
+  auto connect = reinterpret_cast<Connect>(::dlsym(library, "xcb_connect"));
+  auto hasError = reinterpret_cast<HasError>(::dlsym(library, "xcb_connection_has_error"));
+  auto disconnect = reinterpret_cast<Disconnect>(::dlsym(library, "xcb_disconnect"));
+  if (!connect || !hasError || !disconnect) return X11Reachable(display);
+  const std::string name(display);
+  // A refusing server's reason goes straight to standard error from the
+  // library; the program says it in its own one line instead. Nothing else
+  // runs yet, so the error stream is borrowed for the exchange alone.
+  const int error = ::dup(STDERR_FILENO);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (error >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+  void* connection = connect(name.c_str(), nullptr);
+  if (error >= 0 && nowhere >= 0) ::dup2(error, STDERR_FILENO);
+  if (nowhere >= 0) ::close(nowhere);
+  if (error >= 0) ::close(error);
+  // xcb_connect never returns null: a failed connection is an error object.
+  const bool accepted = connection && hasError(connection) == 0;
+  if (!accepted) {
+    if (connection) disconnect(connection);
+    return false;
+  }
+  // An X server resets when its last client leaves, and refuses connections
+  // while it does: on a display with no other client (a bare Xvfb) closing
+  // this one now would make Qt's own connection fail. It stays open until
+  // the window has connected.
+  openCheck = connection;
+  closeCheck = disconnect;
+  return true;
+}
+
+void ReleaseX11Check() {
+  if (openCheck) closeCheck(openCheck);
+  openCheck = nullptr;
 }
 
 }  // namespace orvel

@@ -38,4 +38,15 @@ PlatformChoice ChooseWindowPlatform(const PlatformProbe& probe);
 bool WaylandReachable(std::string_view waylandDisplay, std::string_view runtimeDirectory);
 bool X11Reachable(std::string_view display);
 
+// Whether the X server of `display` lets this program in: the connection's
+// first exchange, with the cookie of XAUTHORITY, as Qt will make it. A server
+// that is there but refuses us (another user's display, a missing or stale
+// cookie, as under sudo or an expired forwarding) makes Qt end the process,
+// so it counts as unreachable. Where the X client library cannot be loaded,
+// the socket alone decides.
+bool X11Accepts(std::string_view display);
+// The connection of an accepted check stays open until this is called, once
+// the window holds its own, so that the server does not reset in between.
+void ReleaseX11Check();
+
 }  // namespace orvel

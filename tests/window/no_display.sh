@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Where no platform can start (a Wayland display that is not there and no
-# DISPLAY; or X11 asked for without one), the program says so in one line
-# and starts the terminal calculator instead of ending on Qt's abort.
+# DISPLAY; X11 asked for without one; an X server that refuses us, as under
+# sudo or with a stale cookie), the program says so in one line and starts
+# the terminal calculator instead of ending on Qt's abort.
 set -euo pipefail
 orvel="$(realpath "$1")"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+xserver=""
+trap 'if [ -n "$xserver" ]; then kill "$xserver" 2>/dev/null || true; wait "$xserver" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 cd "$work"
 export ORVEL_INI="$work/ORVEL.INI" XDG_RUNTIME_DIR="$work"
 unset DISPLAY QT_QPA_PLATFORM
@@ -21,4 +23,16 @@ check() {
 WAYLAND_DISPLAY=wayland-nowhere check "$orvel"
 WAYLAND_DISPLAY=wayland-nowhere check "$orvel" -platform wayland -style fusion
 check "$orvel" -platform xcb
+
+# An X server that wants a cookie the program does not have.
+if command -v Xvfb >/dev/null && command -v xauth >/dev/null && command -v mcookie >/dev/null; then
+  n=190
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  xauth -q -f "$work/cookie" add ":$n" . "$(mcookie)" 2>/dev/null  # "file does not exist": it makes it
+  Xvfb ":$n" -auth "$work/cookie" -nolisten tcp >/dev/null 2>&1 &
+  xserver=$!
+  for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  [ -S "/tmp/.X11-unix/X$n" ] || { echo "the X server did not start" >&2; exit 1; }
+  DISPLAY=":$n" XAUTHORITY="$work/no-cookie" check "$orvel"
+fi
 echo "ok"

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "engine/Version.h"
 #include "ui/Layout.h"
 #include "ui/qt/ApplicationIcon.h"
 #include "ui/qt/ControlWidgets.h"
@@ -19,7 +20,7 @@ constexpr uint32_t kBackground = 0x0080FFFF;  // light yellow, &H00BBGGRR
 
 struct AboutLabel {
   const char* name;
-  const char16_t* text;
+  std::u32string_view text;
   uint32_t colour;  // &H00BBGGRR
   const char16_t* family;
   double points;
@@ -28,9 +29,9 @@ struct AboutLabel {
 };
 
 constexpr AboutLabel kLabels[] = {
-    {"Lbl_NAME", u"高級関数電卓", 0x00000080, u"ＭＳ Ｐ明朝", 18, true, 120, 480},
-    {"Lbl_Version", u" ＯＲＶＥＬ for Windows95 Ver 3.00", 0x00008000, u"ＭＳ Ｐゴシック", 14, true, 660, 390},
-    {"LBL_DATE", u"Update 1996年11月03日", 0x00808000, u"ＭＳ Ｐゴシック", 9, false, 1080, 270},
+    {"Lbl_NAME", U"高級関数電卓", 0x00000080, u"ＭＳ Ｐ明朝", 18, true, 120, 480},
+    {"Lbl_Version", kVersionText, 0x00008000, u"ＭＳ Ｐゴシック", 14, true, 660, 390},
+    {"LBL_DATE", U"Update 1996年11月03日", 0x00808000, u"ＭＳ Ｐゴシック", 9, false, 1080, 270},
 };
 constexpr int kLabelLeft = 120, kLabelWidth = 5910;
 
@@ -47,7 +48,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setAutoFillBackground(true);
 
   for (const AboutLabel& spec : kLabels) {
-    auto* label = new QLabel(QString::fromUtf16(spec.text), this);
+    auto* label = new QLabel(ToQString(spec.text), this);
     label->setObjectName(QString::fromLatin1(spec.name));
     label->setAlignment(Qt::AlignCenter);
     QFont font(QString::fromUtf16(spec.family));

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "engine/CatalogueSearch.h"
 #include "ui/qt/ApplicationIcon.h"
 #include "ui/qt/QtText.h"
 
@@ -113,7 +114,7 @@ void HelpWindow::Search(const QString& query) {
   for (int index : found_) {
     const auto i = static_cast<size_t>(index);
     rows << ToQString(catalogue_.names[i]) + QStringLiteral("  ") +
-                ToQString(DescriptionOfEntry(catalogue_.entryTexts[i]));
+                ToQString(catalogue_.entries[i].description);
   }
   results_->clear();
   results_->addItems(rows);
@@ -125,14 +126,14 @@ void HelpWindow::OpenResult(int row) {
 
 void HelpWindow::OpenFunction(int catalogueIndex) {
   const auto i = static_cast<size_t>(catalogueIndex);
-  std::optional<HelpLocation> entry = anchors_.FunctionEntry(FunctionNameOfTemplate(catalogue_.names[i]));
+  std::optional<HelpLocation> entry = anchors_.FunctionEntry(TemplateName(catalogue_.names[i]));
   if (entry) {
     browser_->setSource(PageUrl(folder_ / entry->page, entry->anchor));
     return;
   }
   // No page has the function: its catalogue line is all there is to show.
   browser_->setPlainText(ToQString(catalogue_.names[i]) + QStringLiteral("\n\n") +
-                         ToQString(DescriptionOfEntry(catalogue_.entryTexts[i])));
+                         ToQString(catalogue_.entries[i].description));
 }
 
 }  // namespace orvel::qt

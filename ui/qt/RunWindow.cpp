@@ -97,7 +97,7 @@ bool PrepareWindowPlatform(int& argc, char** argv) {
   probe.waylandReachable = WaylandReachable(probe.waylandDisplay, Environment("XDG_RUNTIME_DIR"));
   probe.waylandPlugin = PlatformPluginInstalled({"libqwayland-generic.so", "libqwayland-egl.so"});
   probe.x11Display = Environment("DISPLAY");
-  probe.x11Reachable = X11Reachable(probe.x11Display);
+  probe.x11Reachable = X11Accepts(probe.x11Display);
   probe.xcbPlugin = PlatformPluginInstalled({"libqxcb.so"});
 
   PlatformChoice choice = ChooseWindowPlatform(probe);
@@ -125,6 +125,7 @@ bool PrepareWindowPlatform(int& argc, char** argv) {
 int RunWindow(int argc, char** argv) {
   if (quietAboutBufferIntegration) previousHandler = qInstallMessageHandler(FilterMessages);
   QApplication application(argc, argv);
+  ReleaseX11Check();
   // Desktops find the entry, and with it the icon, by this name.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   InstallFontSubstitutes();
