@@ -97,10 +97,16 @@ bool PrepareWindowPlatform(int& argc, char** argv) {
   probe.waylandReachable = WaylandReachable(probe.waylandDisplay, Environment("XDG_RUNTIME_DIR"));
   probe.waylandPlugin = PlatformPluginInstalled({"libqwayland-generic.so", "libqwayland-egl.so"});
   probe.x11Display = Environment("DISPLAY");
-  probe.x11Reachable = X11Accepts(probe.x11Display);
   probe.xcbPlugin = PlatformPluginInstalled({"libqxcb.so"});
 
+  // The X server is asked only when X11 may be the one: on a Wayland
+  // desktop that starts, connecting would keep (or even start) an Xwayland
+  // client for nothing, unless the user named xcb.
   PlatformChoice choice = ChooseWindowPlatform(probe);
+  if (choice.platform.empty() || probe.requested.find("xcb") != std::string::npos) {
+    probe.x11Reachable = X11Accepts(probe.x11Display);
+    choice = ChooseWindowPlatform(probe);
+  }
   if (choice.platform.empty()) {
     std::fprintf(stderr, "orvel: ウィンドウを開けません (%s)。端末の電卓で始めます。\n", choice.problem.c_str());
     return false;
