@@ -165,7 +165,7 @@ TEST_F(AccessibilityTest, ListsWorkWithTheKeyboardAlone) {
   }
   auto* history = static_cast<QListView*>(Find("List2"));
   history->setFocus(Qt::TabFocusReason);
-  history->setCurrentIndex(history->model()->index(0, 0));
+  history->selectionModel()->setCurrentIndex(history->model()->index(0, 0), QItemSelectionModel::NoUpdate);
   QTest::keyClick(history, Qt::Key_Down);
   ASSERT_EQ(history->currentIndex().row(), 1);
   EXPECT_TRUE(history->selectionModel()->selectedIndexes().isEmpty());

@@ -329,14 +329,18 @@ TEST_F(MainWindowTest, HelpOpensAboveOnTheScreenWithTheFocusInItsSearch) {
     help = window_->findChild<QWidget*>(QStringLiteral("HelpWindow"));
     return help && help->isVisible();
   }));
-  ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+  // The desktops keep a dialog above the window it belongs to (X11's
+  // transient-for, Wayland's parent); a window of its own may go under it.
   ASSERT_NE(help->windowHandle(), nullptr);
   EXPECT_EQ(help->windowHandle()->transientParent(), window_->windowHandle());
+  EXPECT_EQ(help->windowType(), Qt::Dialog);
   const QRect screen = window_->screen()->availableGeometry();
   EXPECT_TRUE(screen.contains(help->frameGeometry())) << help->frameGeometry().width() << "x"
                                                        << help->frameGeometry().height() << " on "
                                                        << screen.width() << "x" << screen.height();
+  // The focus arrives with the window's activation.
   QWidget* search = help->findChild<QWidget*>(QStringLiteral("txtSearch"));
   ASSERT_NE(search, nullptr);
-  EXPECT_EQ(QApplication::focusWidget(), search);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == search; }))
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
 }
