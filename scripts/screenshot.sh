@@ -67,11 +67,15 @@ rm -f "$work"/ORVEL.DT*
 (cd "$work" && exec env -u DISPLAY XDG_RUNTIME_DIR="$wayland" WAYLAND_DISPLAY=wayland-shot WAYLAND_DEBUG=client \
   "$orvel" </dev/null 2>"$work/client.log") &
 pid=$!
-# Shown with its title bar: the frame Qt draws puts the client area below it.
-for _ in $(seq 600); do
-  grep -q 'set_opaque_region' "$work/client.log" && grep -q 'wl_region@[0-9]*\.add([0-9]*, [1-9]' "$work/client.log" && break
-  sleep 0.1
-done
+# Shown with its title bar (the frame Qt draws puts the client area below
+# it) and presented twice since: the compositor has shown the window with
+# its captions fitted.
+presented() {
+  awk '/set_opaque_region/ { region = last } /wl_region@[0-9]+\.add\(/ { last = $0 }
+       region ~ /add\([0-9]+, [1-9]/ && /wl_callback@[0-9]+\.done/ { frames++ }
+       END { exit !(frames >= 2) }' "$work/client.log"
+}
+for _ in $(seq 600); do presented && break; sleep 0.1; done
 mkdir "$work/shots"
 (cd "$work/shots" && XDG_RUNTIME_DIR="$wayland" WAYLAND_DISPLAY=wayland-shot timeout 60 weston-screenshooter)
 "$root/build-release/grab_window" --trim "$work"/shots/*.png "$root/docs/window-wayland.png"
