@@ -72,7 +72,7 @@ constexpr const char* kUsage =
     "表示形式・桁数・全角・角度は、オプションがなければ設定ファイル (ORVEL.INI) から読みます (書き込みはしません)。\n"
     "\n"
     "終了コード: 0 すべての入力を処理した, 1 データファイルを書き戻せなかった (またはデータフォルダを\n"
-    "           作れなかった), 2 オプションが不正\n";
+    "           作れなかった、--data のフォルダがない), 2 オプションが不正\n";
 
 // After the line that names a bad option: where the usage is, rather than
 // the whole of it, which would scroll the reason away.

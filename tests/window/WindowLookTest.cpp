@@ -271,6 +271,12 @@ TEST_F(WindowLookTest, DialogTextReadsOnTheDialogsBackgroundInEveryPalette) {
       dialog->show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
       const QImage picture = dialog->grab().toImage();
+      // The picture is in device pixels (1.25 or 1.5 of the logical ones in
+      // the scaled runs).
+      const qreal ratio = picture.devicePixelRatio();
+      auto inPicture = [ratio](const QRect& logical) {
+        return QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio).toRect();
+      };
       const QColor background = dialog->palette().color(QPalette::Window);
       int checked = 0;
       for (QWidget* child : dialog->findChildren<QWidget*>()) {
@@ -289,9 +295,9 @@ TEST_F(WindowLookTest, DialogTextReadsOnTheDialogsBackgroundInEveryPalette) {
         const QRect place = QRect(child->mapTo(dialog, QPoint(0, 0)), child->size());
         const std::string where =
             std::string(paletteName) + " " + dialog->objectName().toStdString() + " " + child->objectName().toStdString();
-        EXPECT_EQ(CommonestColour(picture.copy(place)), background) << where;
+        EXPECT_EQ(CommonestColour(picture.copy(inPicture(place))), background) << where;
         // Against what lies under the text, whatever that is.
-        const QImage words = picture.copy(text.translated(place.topLeft()));
+        const QImage words = picture.copy(inPicture(text.translated(place.topLeft())));
         EXPECT_GE(TextContrast(words, CommonestColour(words)), 4.5) << where;
         ++checked;
       }
