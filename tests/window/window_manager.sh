@@ -44,9 +44,16 @@ at_corner() {
 corner=""
 wait_until 'frame at $corner' at_corner
 
-# The window keeps at least its design size.
-xdotool windowsize --sync "$window" 200 100 || true
-size="$(xwininfo -id "$window" | sed -n 's/.*Width: *//p;s/.*Height: *//p' | tr '\n' x)"
+# The window keeps at least its design size: grown first (xdotool waits for
+# the new size), then asked for less than the design, it stops at the
+# design size. (Waiting on the refused size itself would wait for nothing.)
+client_size() { xwininfo -id "$window" | sed -n 's/.*Width: *//p;s/.*Height: *//p' | tr '\n' x; }
+xdotool windowsize --sync "$window" 700 450
+[ "$(client_size)" = "700x450x" ] || { echo "size after growing: $(client_size)" >&2; exit 1; }
+xdotool windowsize "$window" 200 100
+shrunk() { [ "$(client_size)" != "700x450x" ]; }
+wait_until 'the window kept 700x450' shrunk
+size="$(client_size)"
 [ "$size" = "596x354x" ] || { echo "size after shrinking: $size" >&2; exit 1; }
 
 # Help (Alt+H) opens above the calculator, which is kept on top, with its
