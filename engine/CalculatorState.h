@@ -12,7 +12,7 @@
 #include "builtins/BuiltinCall.h"
 #include "engine/ExpansionArea.h"
 #include "engine/Modes.h"
-#include "engine/Settings.h"
+#include "engine/CalculatorSettings.h"
 #include "engine/Stores.h"
 #include "engine/WindowControls.h"
 

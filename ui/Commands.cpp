@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/CommandGuard.h"
+#include "ui/CommandRun.h"
 #include "engine/Engine.h"
 #include "engine/Messages.h"
 #include "engine/NameHints.h"
@@ -250,43 +251,41 @@ void ShowDisplayModeLabel(const CalculatorState& state, Frontend& frontend) {
 void PressDisplayButton(CalculatorState& state, Frontend& frontend, const SettingsFile& settings, int index,
                         std::u32string_view boxText) {
   if (index < 0 || index > 7) return;
-  CommandGuard guard(state);
-  if (!guard) return;
-  if (index == 0) {
-    ResultWidth& width = state.Settings.ResultWidth;
-    width = width == ResultWidth::Full ? ResultWidth::Half : ResultWidth::Full;
-    frontend.ShowLook(Control::Cmd1_0, {WidthButtonCaption(state)});
-  } else {
-    state.Settings.DisplayMode = NumberedDisplayMode(index);
-  }
-  Submit(state, frontend, std::u32string(boxText));
-  ShowDisplayModeLabel(state, frontend);
-  StoreSetting(state, frontend, settings, Setting::DisplayMode);
-  StoreSetting(state, frontend, settings, Setting::ResultWidth);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::DisplayButton, [&] {
+    if (index == 0) {
+      ResultWidth& width = state.Settings.ResultWidth;
+      width = width == ResultWidth::Full ? ResultWidth::Half : ResultWidth::Full;
+      frontend.ShowLook(Control::Cmd1_0, {WidthButtonCaption(state)});
+    } else {
+      state.Settings.DisplayMode = NumberedDisplayMode(index);
+    }
+    Submit(state, frontend, std::u32string(boxText));
+    ShowDisplayModeLabel(state, frontend);
+    StoreSetting(state, frontend, settings, Setting::DisplayMode);
+    StoreSetting(state, frontend, settings, Setting::ResultWidth);
+  });
 }
 
 void PressDigitButton(CalculatorState& state, Frontend& frontend, const SettingsFile& settings, int index) {
   if (index != 1 && index != 2) return;
-  CommandGuard guard(state);
-  if (!guard) return;
-  int count = state.Settings.DigitCount + (index == 1 ? 1 : -1);
-  if (count < 0) count = 15;
-  if (count > 15) count = 0;
-  state.Settings.DigitCount = static_cast<int16_t>(count);
-  ApplyDigitCount(state, frontend, settings);
-  frontend.FocusInput();
-  ReadOutResult(state, frontend, state.ResultText);
+  RunCommand(state, frontend, ControlCommand::DigitButton, [&] {
+    int count = state.Settings.DigitCount + (index == 1 ? 1 : -1);
+    if (count < 0) count = 15;
+    if (count > 15) count = 0;
+    state.Settings.DigitCount = static_cast<int16_t>(count);
+    ApplyDigitCount(state, frontend, settings);
+    ReadOutResult(state, frontend, state.ResultText);
+  });
 }
 
 void ClickDigitLabel(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  int count = state.Settings.DigitCount - 1;
-  if (count < 0) count = 15;
-  state.Settings.DigitCount = static_cast<int16_t>(count);
-  ApplyDigitCount(state, frontend, settings);
-  ReadOutResult(state, frontend, state.ResultText);
+  RunCommand(state, frontend, ControlCommand::DigitLabel, [&] {
+    int count = state.Settings.DigitCount - 1;
+    if (count < 0) count = 15;
+    state.Settings.DigitCount = static_cast<int16_t>(count);
+    ApplyDigitCount(state, frontend, settings);
+    ReadOutResult(state, frontend, state.ResultText);
+  });
 }
 
 // --- Mode and option commands -------------------------------------------------
@@ -304,14 +303,13 @@ void ShowCalcModeLook(CalculatorState& state, Frontend& frontend) {
 }
 
 void StepCalcMode(CalculatorState& state, Frontend& frontend) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  ShowDeleteButtons(frontend, Panel::List4, false);
-  ShowInputText(state, frontend, U"");
-  state.CalcMode = NextCalcMode(state.CalcMode);
-  ShowCalcModeLook(state, frontend);
-  RefillList2(state, frontend);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::CalcMode, [&] {
+    ShowDeleteButtons(frontend, Panel::List4, false);
+    ShowInputText(state, frontend, U"");
+    state.CalcMode = NextCalcMode(state.CalcMode);
+    ShowCalcModeLook(state, frontend);
+    RefillList2(state, frontend);
+  });
 }
 
 void SetRadians(CalculatorState& state, Frontend& frontend, std::u32string_view boxText) {
@@ -328,17 +326,16 @@ void SetDegrees(CalculatorState& state, Frontend& frontend, std::u32string_view 
 
 void ClickAngleLabel(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
                      std::u32string_view boxText) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  ToggleAngleMode(state, frontend, settings, boxText);
+  RunCommand(state, frontend, ControlCommand::AngleLabel, [&] {
+    ToggleAngleMode(state, frontend, settings, boxText);
+  });
 }
 
 void PressAngleButton(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
                       std::u32string_view boxText) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  ToggleAngleMode(state, frontend, settings, boxText);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::AngleButton, [&] {
+    ToggleAngleMode(state, frontend, settings, boxText);
+  });
 }
 
 void ApplyKeyboardMode(const CalculatorState& state, Frontend& frontend) {
@@ -348,36 +345,32 @@ void ApplyKeyboardMode(const CalculatorState& state, Frontend& frontend) {
 }
 
 void StepKeyboardMode(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  KeyboardMode& mode = state.Settings.KeyboardMode;
-  mode = mode == KeyboardMode::On ? KeyboardMode::Off : mode == KeyboardMode::Off ? KeyboardMode::Min : KeyboardMode::On;
-  ApplyKeyboardMode(state, frontend);
-  StoreSetting(state, frontend, settings, Setting::KeyboardMode);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::KeyboardMode, [&] {
+    KeyboardMode& mode = state.Settings.KeyboardMode;
+    mode = mode == KeyboardMode::On ? KeyboardMode::Off : mode == KeyboardMode::Off ? KeyboardMode::Min : KeyboardMode::On;
+    ApplyKeyboardMode(state, frontend);
+    StoreSetting(state, frontend, settings, Setting::KeyboardMode);
+  });
 }
 
 void SwitchWindowPosition(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  const bool topmost = state.Settings.WindowPosition != WindowPosition::Top;
-  state.Settings.WindowPosition = topmost ? WindowPosition::Top : WindowPosition::Free;
-  frontend.SetTopmost(topmost);
-  StoreSetting(state, frontend, settings, Setting::WindowPosition);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::WindowPosition, [&] {
+    const bool topmost = state.Settings.WindowPosition != WindowPosition::Top;
+    state.Settings.WindowPosition = topmost ? WindowPosition::Top : WindowPosition::Free;
+    frontend.SetTopmost(topmost);
+    StoreSetting(state, frontend, settings, Setting::WindowPosition);
+  });
 }
 
 void PasteFromClipboard(CalculatorState& state, Frontend& frontend, std::u32string_view clipboardText) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  if (RefuseOverlongText(frontend, clipboardText)) {
-    frontend.FocusInput();
-    return;
-  }
-  std::u32string text(clipboardText);
-  ShowInputText(state, frontend, text);
-  HandleInputKey(state, frontend, kEnterKey, text);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::Paste, [&] {
+    if (RefuseOverlongText(frontend, clipboardText)) {
+      return;
+    }
+    std::u32string text(clipboardText);
+    ShowInputText(state, frontend, text);
+    HandleInputKey(state, frontend, kEnterKey, text);
+  });
 }
 
 std::u32string ClipboardTextOf(const CalculatorState& state, std::u32string_view boxText) {
@@ -391,17 +384,15 @@ std::u32string ClipboardTextOf(const CalculatorState& state, std::u32string_view
 }
 
 void CopyToClipboard(CalculatorState& state, Frontend& frontend, std::u32string_view boxText) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  frontend.SetClipboardText(ClipboardTextOf(state, boxText));
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::Copy, [&] {
+    frontend.SetClipboardText(ClipboardTextOf(state, boxText));
+  });
 }
 
 void EraseInput(CalculatorState& state, Frontend& frontend) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  PressEscape(state, frontend);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::EraseInput, [&] {
+    PressEscape(state, frontend);
+  });
 }
 
 // --- The list panels -------------------------------------------------------------
@@ -451,11 +442,11 @@ void FillFunctionList(CalculatorState& state, Frontend& frontend, int group) {
 
 void ClickPanel(CalculatorState& state, Frontend& frontend, Panel panel) {
   if (panel == Panel::List3) return;
-  CommandGuard guard(state);
-  if (!guard) return;
-  const Panel other = panel == Panel::List2 ? Panel::List4 : Panel::List2;
-  ShowDeleteButtons(frontend, other, false);
-  ShowDeleteButtons(frontend, panel, true);
+  RunCommand(state, frontend, FocusAfter::Stays, [&] {
+    const Panel other = panel == Panel::List2 ? Panel::List4 : Panel::List2;
+    ShowDeleteButtons(frontend, other, false);
+    ShowDeleteButtons(frontend, panel, true);
+  });
 }
 
 std::u32string_view FunctionCallOfRow(std::u32string_view row) {
@@ -465,19 +456,19 @@ std::u32string_view FunctionCallOfRow(std::u32string_view row) {
 
 void TakePanelRow(CalculatorState& state, Frontend& frontend, Panel panel, RowGesture gesture,
                   std::u32string_view rowText) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  const bool doubleClick = gesture == RowGesture::DoubleClick;
-  if (RefuseOverlongText(frontend, rowText)) return;
-  std::u32string text(panel == Panel::List3 ? FunctionCallOfRow(rowText) : rowText);
-  ShowInputText(state, frontend, text);
-  if (panel != Panel::List4 || !state.StringVariableView) Submit(state, frontend, text);
-  if (panel == Panel::List3) {
-    if (doubleClick) frontend.SetCurrentRow(panel, -1);
-    return;
-  }
-  if (doubleClick) frontend.SetCurrentRow(panel, 0);
-  ShowDeleteButtons(frontend, panel, false);
+  RunCommand(state, frontend, FocusAfter::Stays, [&] {
+    const bool doubleClick = gesture == RowGesture::DoubleClick;
+    if (RefuseOverlongText(frontend, rowText)) return;
+    std::u32string text(panel == Panel::List3 ? FunctionCallOfRow(rowText) : rowText);
+    ShowInputText(state, frontend, text);
+    if (panel != Panel::List4 || !state.StringVariableView) Submit(state, frontend, text);
+    if (panel == Panel::List3) {
+      if (doubleClick) frontend.SetCurrentRow(panel, -1);
+      return;
+    }
+    if (doubleClick) frontend.SetCurrentRow(panel, 0);
+    ShowDeleteButtons(frontend, panel, false);
+  });
 }
 
 void PanelKeyPress(CalculatorState& state, Frontend& frontend, Panel panel, int keyCode, bool hasRow,
@@ -487,125 +478,116 @@ void PanelKeyPress(CalculatorState& state, Frontend& frontend, Panel panel, int 
     return;
   }
   if (keyCode != kEscapeKey) return;
-  CommandGuard guard(state);
-  if (!guard) return;
-  if (panel == Panel::List3) {
-    frontend.SetCurrentRow(panel, -1);
-  } else {
-    frontend.SetCurrentRow(panel, 0);
-    ShowDeleteButtons(frontend, panel, false);
-  }
-  frontend.FocusInput();
+  RunCommand(state, frontend, FocusAfter::Input, [&] {
+    if (panel == Panel::List3) {
+      frontend.SetCurrentRow(panel, -1);
+    } else {
+      frontend.SetCurrentRow(panel, 0);
+      ShowDeleteButtons(frontend, panel, false);
+    }
+  });
 }
 
 void StepFunctionGroup(CalculatorState& state, Frontend& frontend, int step) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  if (!state.UserFunctionView) {
-    int group = ((state.FunctionGroup + step) % kFunctionGroups + kFunctionGroups) % kFunctionGroups;
-    state.FunctionGroup = static_cast<int16_t>(group);
-    frontend.ShowLook(Control::Lbl3, {state.Catalogue.groupNames[static_cast<size_t>(group)], std::nullopt,
-                                      kFunctionGroupBack});
-    FillFunctionList(state, frontend, group);
-  }
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::FunctionGroup, [&] {
+    if (!state.UserFunctionView) {
+      int group = ((state.FunctionGroup + step) % kFunctionGroups + kFunctionGroups) % kFunctionGroups;
+      state.FunctionGroup = static_cast<int16_t>(group);
+      frontend.ShowLook(Control::Lbl3, {state.Catalogue.groupNames[static_cast<size_t>(group)], std::nullopt,
+                                        kFunctionGroupBack});
+      FillFunctionList(state, frontend, group);
+    }
+  });
 }
 
 void ClickFunctionLabel(CalculatorState& state, Frontend& frontend) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  if (state.UserFunctionView) {
-    // The group is kept, so the next group button goes on from the group
-    // shown before.
-    frontend.ShowLook(Control::Lbl3, kBuiltinFunctionsLook);
-    FillFunctionList(state, frontend, 0);
-    state.UserFunctionView = false;
-  } else {
-    frontend.ShowLook(Control::Lbl3, kUserFunctionsLook);
-    ShowUserFunctions(state, frontend, Panel::List3);
-    state.UserFunctionView = true;
-  }
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::FunctionLabel, [&] {
+    if (state.UserFunctionView) {
+      // The group is kept, so the next group button goes on from the group
+      // shown before.
+      frontend.ShowLook(Control::Lbl3, kBuiltinFunctionsLook);
+      FillFunctionList(state, frontend, 0);
+      state.UserFunctionView = false;
+    } else {
+      frontend.ShowLook(Control::Lbl3, kUserFunctionsLook);
+      ShowUserFunctions(state, frontend, Panel::List3);
+      state.UserFunctionView = true;
+    }
+  });
 }
 
 void ClickVariableLabel(CalculatorState& state, Frontend& frontend) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  ShowDeleteButtons(frontend, Panel::List2, false);
-  if (state.StringVariableView) ShowNumericVariables(state, frontend);
-  else ShowStringVariables(state, frontend);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::VariableLabel, [&] {
+    ShowDeleteButtons(frontend, Panel::List2, false);
+    if (state.StringVariableView) ShowNumericVariables(state, frontend);
+    else ShowStringVariables(state, frontend);
+  });
 }
 
 void DeleteHistoryRows(CalculatorState& state, Frontend& frontend, std::span<const std::u32string> selected) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
-    if (row->empty()) continue;
-    if (state.CalcMode == CalcMode::Definition) RemoveUserFunction(state, *row);
-    else RemoveHistoryEntry(state, *row);
-  }
-  RefillList2(state, frontend);
-  ShowDeleteButtons(frontend, Panel::List2, false);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::DeleteHistoryRows, [&] {
+    for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
+      if (row->empty()) continue;
+      if (state.CalcMode == CalcMode::Definition) RemoveUserFunction(state, *row);
+      else RemoveHistoryEntry(state, *row);
+    }
+    RefillList2(state, frontend);
+    ShowDeleteButtons(frontend, Panel::List2, false);
+  });
 }
 
 void ClearHistoryPanel(CalculatorState& state, Frontend& frontend) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  ClearHistory(state, frontend);
-  ShowDeleteButtons(frontend, Panel::List2, false);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::ClearHistory, [&] {
+    ClearHistory(state, frontend);
+    ShowDeleteButtons(frontend, Panel::List2, false);
+  });
 }
 
 void DeleteVariableRows(CalculatorState& state, Frontend& frontend, std::span<const std::u32string> selected) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
-    if (row->empty()) continue;
-    std::u32string_view name = VariableNameOfRow(*row);
-    if (state.StringVariableView) RemoveStringVariable(state, name);
-    else RemoveNumericVariable(state, name);
-  }
-  if (state.StringVariableView) ShowStringVariables(state, frontend);
-  else ShowNumericVariables(state, frontend);
-  ShowDeleteButtons(frontend, Panel::List4, false);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::DeleteVariableRows, [&] {
+    for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
+      if (row->empty()) continue;
+      std::u32string_view name = VariableNameOfRow(*row);
+      if (state.StringVariableView) RemoveStringVariable(state, name);
+      else RemoveNumericVariable(state, name);
+    }
+    if (state.StringVariableView) ShowStringVariables(state, frontend);
+    else ShowNumericVariables(state, frontend);
+    ShowDeleteButtons(frontend, Panel::List4, false);
+  });
 }
 
 void ClearVariablePanel(CalculatorState& state, Frontend& frontend) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  if (state.StringVariableView) ClearStringVariables(state, frontend);
-  ResetNumericVariables(state, frontend);
-  ShowDeleteButtons(frontend, Panel::List4, false);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::ClearVariables, [&] {
+    if (state.StringVariableView) ClearStringVariables(state, frontend);
+    ResetNumericVariables(state, frontend);
+    ShowDeleteButtons(frontend, Panel::List4, false);
+  });
 }
 
 // --- Files, voice, exit ------------------------------------------------------------
 
 void PressDataFileButton(CalculatorState& state, Frontend& frontend, int index) {
   if (index < 0 || index > 3) return;
-  CommandGuard guard(state);
-  if (!guard) return;
-  switch (index) {
-    case 0:
-      DataFileOperation(state, frontend, DataVerb::Read, DataKindOfMode(state.CalcMode));
-      RefillList2(state, frontend);
-      break;
-    case 1:
-      DataFileOperation(state, frontend, DataVerb::Write, DataKindOfMode(state.CalcMode));
-      break;
-    case 2:
-      DataFileOperation(state, frontend, DataVerb::Read, DataKind::Variables);
-      ShowNumericVariables(state, frontend);
-      ShowStringVariables(state, frontend);
-      break;
-    default:
-      DataFileOperation(state, frontend, DataVerb::Write, DataKind::Variables);
-      break;
-  }
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::DataFile, [&] {
+    switch (index) {
+      case 0:
+        DataFileOperation(state, frontend, DataVerb::Read, DataKindOfMode(state.CalcMode));
+        RefillList2(state, frontend);
+        break;
+      case 1:
+        DataFileOperation(state, frontend, DataVerb::Write, DataKindOfMode(state.CalcMode));
+        break;
+      case 2:
+        DataFileOperation(state, frontend, DataVerb::Read, DataKind::Variables);
+        ShowNumericVariables(state, frontend);
+        ShowStringVariables(state, frontend);
+        break;
+      default:
+        DataFileOperation(state, frontend, DataVerb::Write, DataKind::Variables);
+        break;
+    }
+  });
 }
 
 void ShowVoiceIndicator(const CalculatorState& state, Frontend& frontend) {
@@ -614,12 +596,11 @@ void ShowVoiceIndicator(const CalculatorState& state, Frontend& frontend) {
 }
 
 void CycleVoiceMode(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  state.Settings.VoiceMode = NextVoiceMode(state.Settings.VoiceMode);
-  ShowVoiceIndicator(state, frontend);
-  StoreSetting(state, frontend, settings, Setting::VoiceMode);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::Voice, [&] {
+    state.Settings.VoiceMode = NextVoiceMode(state.Settings.VoiceMode);
+    ShowVoiceIndicator(state, frontend);
+    StoreSetting(state, frontend, settings, Setting::VoiceMode);
+  });
 }
 
 SaveChecks ReadSaveAndExitChecks(const SettingsFile& settings) {
@@ -706,8 +687,8 @@ void LoadMainWindow(CalculatorState& state, Frontend& frontend) {
   std::u32string boxText = state.InputMirror;
   if (state.Settings.AngleMode != AngleMode::Degrees) SetRadians(state, frontend, boxText);
   else SetDegrees(state, frontend, boxText);
-  frontend.ShowLook(Control::Cmd7_0, {SpecOf(Control::Cmd7_0).alternateCaption});
-  frontend.ShowLook(Control::Cmd7_1, {SpecOf(Control::Cmd7_1).alternateCaption});
+  frontend.ShowLook(Control::Cmd7_0, {RowOf(Control::Cmd7_0).alternateCaption});
+  frontend.ShowLook(Control::Cmd7_1, {RowOf(Control::Cmd7_1).alternateCaption});
   ShowDisplayModeLabel(state, frontend);
   ApplyKeyboardMode(state, frontend);
 }

@@ -9,9 +9,13 @@
 // and no display, the widgets stay a thin layer, and the terminal and the
 // window run the very same commands.
 //
-// Every command enters through a CommandGuard: one that arrives while another
-// runs (from the event loop of a modal question) does nothing. Every command
-// ends by giving the input box the focus unless its comment says otherwise.
+// Every command runs through RunCommand (ui/CommandRun.h), which takes the
+// CommandGuard (one that arrives while another runs, from the event loop of
+// a modal question, does nothing) and then moves the focus as the rows of
+// its controls say: most give the input box the focus again, the labels
+// Lbl1 and Lbl6 and the panels leave it where it is. The few that answer
+// a value (a key swallowed, a line recalled, the program ended) take the
+// guard themselves.
 #pragma once
 
 #include <span>

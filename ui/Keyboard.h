@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,14 +13,20 @@
 
 namespace orvel {
 
-struct KeySpec {
+// What a click on a key does: insert its text, or act on the box.
+enum class KeyAction : uint8_t { Insert, Escape, Execute, BackSpace, Delete, Left, Right, SwitchCaptions };
+
+struct KeyRow {
   int left, top, width, height;  // twips, relative to Frm2
   double points;                 // type size of "ＭＳ Ｐゴシック"; 0: the window's default
   std::u32string_view caption;
   std::u32string_view alternateCaption;  // the same as caption where the set does not change it
+  std::u32string_view inserts;           // what the key inserts under each caption; empty for
+  std::u32string_view alternateInserts;  // the keys that act instead
+  KeyAction action;
 };
 
-extern const std::array<KeySpec, kKeyCount> kKeys;
+extern const std::array<KeyRow, kKeyCount> kKeys;
 
 // "KEY(54)".
 std::string KeyName(int index);

@@ -69,7 +69,7 @@ class AccessibilityTest : public orvel::testing::TempFolderTest {
 
 TEST_F(AccessibilityTest, EveryControlIsNamedByWhatItDoes) {
   EXPECT_EQ(QAccessible::queryAccessibleInterface(window_.get())->role(), QAccessible::Window);
-  for (const ControlSpec& spec : kControls) {
+  for (const ControlRow& spec : kControls) {
     QWidget* widget = Find(spec.name);
     ASSERT_NE(widget, nullptr);
     const QString name = Name(widget);

@@ -209,7 +209,7 @@ TEST_F(ControlRoutesTest, EveryControlRunsItsOwnCommand) {
   // Every control the table gives a command has its row here.
   std::set<std::string_view> listed;
   for (const Route& route : routes) listed.insert(route.control);
-  for (const ControlSpec& spec : kControls)
+  for (const ControlRow& spec : kControls)
     EXPECT_EQ(listed.count(spec.name), spec.command == ControlCommand::None ? 0u : 1u) << spec.name;
   EXPECT_EQ(listed.size(), routes.size());
 

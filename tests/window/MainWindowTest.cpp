@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, EveryControlIsMadeFromItsTableRow) {
   const auto places =
       Resize(RecordDesignGeometry(twipsPerPixel), KeyboardMode::On, kMainWindow.outerDesignWidth, 5715, twipsPerPixel);
   for (size_t i = 0; i < kControlCount; ++i) {
-    const ControlSpec& spec = kControls[i];
+    const ControlRow& spec = kControls[i];
     std::string name(spec.name);
     QWidget* widget = Find(name.c_str());
     ASSERT_NE(widget, nullptr);
@@ -129,9 +129,9 @@ TEST_F(MainWindowTest, EveryControlIsMadeFromItsTableRow) {
       EXPECT_EQ(widget->font().bold(), spec.font.bold) << name;
     }
   }
-  EXPECT_EQ(Box()->palette().color(QPalette::Base), ColorFromBgr(*SpecOf(Control::Txt1).background));
+  EXPECT_EQ(Box()->palette().color(QPalette::Base), ColorFromBgr(*RowOf(Control::Txt1).background));
   for (int i = 0; i < kKeyCount; ++i) {
-    const KeySpec& spec = kKeys[static_cast<size_t>(i)];
+    const KeyRow& spec = kKeys[static_cast<size_t>(i)];
     auto* key = Find<QPushButton>(KeyName(i).c_str());
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->parentWidget()->objectName(), QStringLiteral("Frm2"));
@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, ExitFlowAnsweredThroughTheFrontend) {
 TEST_F(MainWindowTest, SaveAndExitDialogIsBuiltFromItsTable) {
   SaveAndExitDialog dialog({true, false, true}, window_.get());
   EXPECT_EQ(dialog.windowTitle(), ToQString(kSaveAndExitDialog.caption));
-  for (const ControlSpec& spec : kSaveAndExitControls) {
+  for (const ControlRow& spec : kSaveAndExitControls) {
     QWidget* widget = dialog.findChild<QWidget*>(QString::fromLatin1(spec.name.data(), spec.name.size()));
     ASSERT_NE(widget, nullptr) << spec.name;
     EXPECT_EQ(widget->geometry(), PixelRectOf(spec.rect, 1440.0 / dialog.logicalDpiX()));

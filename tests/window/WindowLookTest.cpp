@@ -196,7 +196,7 @@ TEST_F(WindowLookTest, TheLayoutFollowsTheLogicalDpi) {
   EXPECT_EQ(window_->size(), QSize(TwipsToPixels(kMainWindow.clientWidth, twipsPerPixel),
                                    TwipsToPixels(kMainWindow.clientHeight, twipsPerPixel)));
   EXPECT_EQ(window_->minimumSize(), window_->size());
-  EXPECT_EQ(Find("Txt1")->geometry(), PixelRectOf(SpecOf(Control::Txt1).rect, twipsPerPixel));
+  EXPECT_EQ(Find("Txt1")->geometry(), PixelRectOf(RowOf(Control::Txt1).rect, twipsPerPixel));
   EXPECT_EQ(Find("KEY(0)")->geometry().size(),
             PixelRectOf({0, 0, kKeys[0].width, kKeys[0].height}, twipsPerPixel).size());
   // The keyboard setting's height is the least: the keys never cover the box.
@@ -223,7 +223,7 @@ TEST_F(WindowLookTest, TextOnFixedBackgroundsShowsUnderDarkAndHighContrastPalett
     QApplication::processEvents();
     int checked = 0;
     for (size_t i = 0; i < kControlCount; ++i) {
-      const ControlSpec& spec = kControls[i];
+      const ControlRow& spec = kControls[i];
       if (!spec.background || spec.kind == ControlKind::Frame || spec.kind == ControlKind::Shape) continue;
       QWidget* widget = Find(std::string(spec.name).c_str());
       ASSERT_NE(widget, nullptr) << spec.name;

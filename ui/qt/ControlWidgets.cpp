@@ -24,7 +24,7 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
   painter.fillRect(rect().adjusted(borderWidth_, borderWidth_, -borderWidth_, -borderWidth_), fill);
 }
 
-QFont FontOf(const FontSpec& spec) {
+QFont FontOf(const FontRow& spec) {
   QFont font(ToQString(spec.name));
   font.setPointSizeF(spec.points > 0 ? spec.points : kDefaultPoints);
   font.setBold(spec.bold);
@@ -85,7 +85,7 @@ void ApplyLook(QWidget* widget, ControlKind kind, const Look& look) {
   }
 }
 
-void DressControlWidget(QWidget* widget, const ControlSpec& spec, double twipsPerPixel) {
+void DressControlWidget(QWidget* widget, const ControlRow& spec, double twipsPerPixel) {
   widget->setObjectName(QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
   SetDesignFont(*widget, FontOf(spec.font));
   // The place first: the caption is fitted to it.
@@ -100,7 +100,7 @@ void DressControlWidget(QWidget* widget, const ControlSpec& spec, double twipsPe
   widget->setVisible(spec.visible);
 }
 
-QWidget* CreateControlWidget(const ControlSpec& spec, QWidget* parent, double twipsPerPixel) {
+QWidget* CreateControlWidget(const ControlRow& spec, QWidget* parent, double twipsPerPixel) {
   QWidget* widget = nullptr;
   switch (spec.kind) {
     case ControlKind::Button: widget = new QPushButton(parent); break;

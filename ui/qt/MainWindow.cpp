@@ -94,10 +94,8 @@ MainWindow::MainWindow(CalculatorState& state, const SettingsFile& settings)
                           twipsPerPixel_));
   // Never smaller than the design: the keyboard cannot slide over the box.
   setMinimumSize(size());
-  // The small buttons at the foot of the panels stay above the keyboard's
-  // frame, which would hide their lower edge.
-  Widget(Control::CmD11)->raise();
-  Widget(Control::Cmd13)->raise();
+  for (size_t i = 0; i < kControlCount; ++i)
+    if (kControls[i].raised) widgets_[i]->raise();
   LayOut();
 }
 
@@ -110,7 +108,7 @@ void MainWindow::FitCaptions() {
 void MainWindow::BuildControls() {
   for (size_t i = 0; i < kControlCount; ++i) {
     const Control control = static_cast<Control>(i);
-    const ControlSpec& spec = kControls[i];
+    const ControlRow& spec = kControls[i];
     QWidget* parent = spec.container ? widgets_[Index(*spec.container)] : this;
     QWidget* widget = nullptr;
     if (spec.kind == ControlKind::TextBox) {
@@ -171,7 +169,7 @@ void MainWindow::BuildKeyboard() {
   QWidget* frame = Widget(Control::Frm2);
   keyGroup_ = new QButtonGroup(this);
   for (int i = 0; i < kKeyCount; ++i) {
-    const KeySpec& spec = kKeys[static_cast<size_t>(i)];
+    const KeyRow& spec = kKeys[static_cast<size_t>(i)];
     auto* key = new QPushButton(frame);
     key->setObjectName(QString::fromStdString(KeyName(i)));
     ShowKeyCaption(key, spec.caption);
@@ -204,8 +202,7 @@ void MainWindow::SetUpAccess() {
 void MainWindow::NameControl(Control control) {
   QWidget* widget = Widget(control);
   if (std::optional<Panel> panel = PanelOf(control)) {
-    const Control label = *panel == Panel::List2 ? Control::Lbl2 : *panel == Panel::List3 ? Control::Lbl3 : Control::Lbl4;
-    if (auto* shown = qobject_cast<QLabel*>(Widget(label))) widget->setAccessibleName(shown->text());
+    if (auto* shown = qobject_cast<QLabel*>(Widget(LabelOf(*panel)))) widget->setAccessibleName(shown->text());
     return;
   }
   std::u32string_view purpose = ControlPurpose(control);
@@ -489,12 +486,10 @@ void MainWindow::SetWaitCursor(bool on) {
 void MainWindow::SetClipboardText(std::u32string_view text) { QGuiApplication::clipboard()->setText(ToQString(text)); }
 
 void MainWindow::ShowLook(Control control, const Look& look) {
-  ApplyLook(Widget(control), SpecOf(control).kind, look);
+  ApplyLook(Widget(control), RowOf(control).kind, look);
   if (!look.caption) return;
   NameControl(control);
-  if (control == Control::Lbl2) NameControl(Control::List2);
-  if (control == Control::Lbl3) NameControl(Control::List3);
-  if (control == Control::Lbl4) NameControl(Control::List4);
+  if (std::optional<Control> panel = RowOf(control).names) NameControl(*panel);
 }
 
 void MainWindow::SetVisible(Control control, bool visible) { Widget(control)->setVisible(visible); }
