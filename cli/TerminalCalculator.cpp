@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/LineEditor.h"
+#include "cli/PlotCommand.h"
 #include "engine/CatalogueSearch.h"
 #include "engine/NameHints.h"
 #include "engine/Engine.h"
@@ -145,6 +146,7 @@ struct Options {
   int dataHomeIndex = 0;  // where --data-home stands among the arguments; 0 when it does not
   Speak speak = Speak::Off;
   std::optional<std::string> listGroup;  // set by --list-functions; empty for all groups
+  std::optional<PlotRequest> plot;        // set by --plot and its options
 };
 
 bool ReadNumber(const char* text, int low, int high, int& out) {
@@ -223,6 +225,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, Early
     } else if (arg == "--list-functions") {
       // The group is optional: a following word that is not an option.
       options.listGroup = (i + 1 < argc && argv[i + 1][0] != '-') ? argv[++i] : "";
+    } else if (IsPlotOption(arg)) {
+      const char* v = needValue(argv[i]);
+      if (!v) return false;
+      TakePlotOption(options.plot ? *options.plot : options.plot.emplace(), arg, v);
     } else if (arg == "--help" || arg == "-h") {
       early = Early::Help;
       return true;
@@ -234,7 +240,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, Early
       return false;
     }
   }
-  if (options.formulas.empty()) options.batch = true;
+  if (options.formulas.empty() && !options.plot) options.batch = true;
   return true;
 }
 
@@ -281,6 +287,8 @@ class Session {
   }
 
   const CalculatorState& State() const { return *state_; }
+  // What a plot evaluates against: it changes nothing of it.
+  CalculatorState& StateToPlot() { return *state_; }
 
   // Reading the catalogue is most of the work of a short run, and a formula
   // of digits and arithmetic signs alone names no function: the catalogue is
@@ -511,6 +519,16 @@ int RunTerminalCalculator(int argc, char** argv, std::FILE* in, std::FILE* out, 
     return 0;
   }
   if (options.listGroup) return ListFunctions(*options.listGroup, out, err) ? 0 : 2;
+  if (options.plot) {
+    const bool otherInput = !options.formulas.empty() || options.batch;
+    if (std::optional<int> bad = CheckPlotRequest(*options.plot, otherInput, err)) return *bad;
+    Session session(options, out, err);
+    session.NeedCatalogue();
+    // A plot changes nothing, so no data file is written back.
+    const int status = WritePlot(session.StateToPlot(), *options.plot, err);
+    session.LeaveStateToTheSystem();
+    return status;
+  }
   Session session(options, out, err);
   for (size_t i = 0; i < options.formulas.size(); ++i)
     session.Handle(options.formulas[i], "-e" + std::to_string(i + 1));

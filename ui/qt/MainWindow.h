@@ -23,7 +23,9 @@ class FileForm;
 class HelpWindow;
 class HintBalloon;
 class InputBox;
+class LiveResultLabel;
 class PanelModel;
+class PlotWindow;
 
 class MainWindow : public QWidget, public Frontend, private ControlHost {
  public:
@@ -87,6 +89,9 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
   void ShowAbout() override;
   void EndProgram() override;
   void LayOut();
+  // The plot (Ctrl+G) and the result while typing, and their entries in the
+  // box's context menu.
+  void SetUpLooking();
   // Characters before the box's caret.
   int CaretCharacters() const;
 
@@ -103,6 +108,8 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
   FileForm* fileForm_ = nullptr;
   HelpWindow* helpWindow_ = nullptr;
   HintBalloon* hint_ = nullptr;
+  PlotWindow* plotWindow_ = nullptr;
+  LiveResultLabel* liveResult_ = nullptr;
   bool writingInput_ = false;
   int recallBack_ = 0;
   bool keysDescribed_ = false;  // lines gone back in the history with Up
