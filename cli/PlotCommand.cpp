@@ -127,14 +127,14 @@ std::optional<int> CheckPlotRequest(const PlotRequest& request, bool otherInput,
   if (request.formula->find_first_not_of(" \t") == std::string::npos) return bad("--plot の計算式が空です");
   if (!request.from || !request.to) return bad("--plot には --from と --to (X の範囲) が要ります");
   if (!request.output) return bad("--plot には --output (書き出すファイル) が要ります");
+  std::error_code error;
+  if (std::filesystem::is_directory(*request.output, error))
+    return bad("--output はフォルダです: " + *request.output);
   if (!FormOf(*request.output))
     return bad("--output のファイルの種類が分かりません (.png, .svg, .tsv のどれか): " + *request.output);
   const std::filesystem::path folder = std::filesystem::path(*request.output).parent_path();
-  std::error_code error;
   if (!folder.empty() && !std::filesystem::is_directory(folder, error))
     return bad("--output のフォルダがありません: " + folder.string());
-  if (std::filesystem::is_directory(*request.output, error))
-    return bad("--output はフォルダです: " + *request.output);
   if (request.size && !SizeOf(*request.size))
     return bad("--size は 幅x高さ (" + std::to_string(kLeastSide) + " から " + std::to_string(kMostSide) +
                " まで, 例 800x500) です: " + *request.size);

@@ -8,22 +8,22 @@ namespace orvel::plot {
 
 namespace {
 
-// A curve bends where its midpoint leaves the chord by more than this many
-// pixels, and is steep where two neighbours lie more than `kSteep` pixels
-// apart; a jump that stays wider than `kJump` pixels however close the
-// samples come is no part of the curve.
+// A curve bends where its midpoint leaves the chord by more than `kBend`
+// pixels. Between neighbours further apart than `kRiser` pixels the curve is
+// asked whether it jumps; a smaller step is drawn as a line.
 constexpr double kBend = 0.35;
-constexpr double kSteep = 1.5;
-constexpr double kJump = 1.0;
+constexpr double kRiser = 8;
+constexpr double kSettled = 1.0;
 // Halvings while a jump is chased: from a fraction of a pixel column down to
 // where doubles end.
 constexpr int kChaseSteps = 64;
 
 class Refiner {
  public:
-  Refiner(const SampledFunction& function, double pixelsPerUnit, double rows, const Sampling& sampling, Curve& curve)
-      : function_(function), pixelsPerUnit_(pixelsPerUnit), rows_(rows), depth_(sampling.depth),
-        budget_(static_cast<long>(std::max(sampling.budget, 2)) * std::max(sampling.columns, 1)), curve_(curve) {}
+  Refiner(const SampledFunction& function, Range shown, double rows, const Sampling& sampling, Curve& curve)
+      : function_(function), shown_(shown), pixelsPerUnit_(rows / shown.Span()), depth_(sampling.depth),
+        budget_(static_cast<long>(std::max(sampling.budget, 2)) * std::max(sampling.columns, 1)), rows_(rows),
+        curve_(curve) {}
 
   Sample At(double x) {
     ++used_;
@@ -35,52 +35,56 @@ class Refiner {
     curve_.samples.push_back(sample);
   }
 
-  // `a` has been emitted: emits what lies between, then `b`.
-  void Interval(const Sample& a, Sample b, int depth) {
-    if (depth < depth_ && used_ < budget_ && !Smooth(a, b)) {
-      const double mx = a.x + (b.x - a.x) / 2;
-      if (mx > a.x && mx < b.x) {
-        const Sample m = At(mx);
-        if (depth + 1 < depth_ && (Bent(a, m, b) || !Smooth(a, m) || !Smooth(m, b))) {
-          Interval(a, m, depth + 1);
-          Interval(m, b, depth + 1);
-          return;
-        }
-        Close(a, m);
-        Close(m, b);
-        return;
-      }
+  // `a` has been emitted: emits what lies between, then `b`. The midpoint
+  // tells whether the curve bends between (a peak between two equal values
+  // too); the halves of a bent interval, or of one whose ends fail and do
+  // not (to find the gap's edge), are looked at in turn. An interval in a
+  // gap throughout is taken as it is.
+  void Interval(const Sample& a, const Sample& b, int depth) {
+    const bool edge = a.y.has_value() != b.y.has_value();
+    const double mx = a.x + (b.x - a.x) / 2;
+    if ((!a.y && !b.y) || depth >= depth_ || used_ >= budget_ || !(mx > a.x && mx < b.x)) {
+      Close(a, b);
+      return;
     }
-    Close(a, b);
+    const Sample m = At(mx);
+    if (edge || !m.y || Bent(a, m, b)) {
+      Interval(a, m, depth + 1);
+      Interval(m, b, depth + 1);
+      return;
+    }
+    Close(a, m);
+    Close(m, b);
   }
 
  private:
   double Pixels(double dy) const { return std::fabs(dy) * pixelsPerUnit_; }
+  bool Shown(double y) const { return y >= shown_.low && y <= shown_.high; }
 
-  // Nothing to look for between the two: both have values and lie close,
-  // or neither has one.
-  bool Smooth(const Sample& a, const Sample& b) const {
-    if (a.y.has_value() != b.y.has_value()) return false;
-    return !a.y || Pixels(*b.y - *a.y) <= kSteep;
-  }
   bool Bent(const Sample& a, const Sample& m, const Sample& b) const {
-    return a.y && m.y && b.y && Pixels(*m.y - (*a.y + *b.y) / 2) > kBend;
+    return Pixels(*m.y - (*a.y + *b.y) / 2) > kBend;
   }
 
   // Emits `b`, joined to `a` unless one of them fails or the two stand on
   // either side of a jump.
   void Close(const Sample& a, Sample b) {
-    b.joined = a.y && b.y && (Pixels(*b.y - *a.y) <= kSteep || !Jumps(a, b));
+    b.joined = a.y && b.y && (Pixels(*b.y - *a.y) <= kRiser || !Jumps(a, b));
     Emit(b);
   }
 
-  // Whether the step from `a` to `b` stays a jump however close the samples
-  // come: the half with the larger step is followed down to where doubles
-  // end. A continuous curve's step shrinks with the interval; a pole's or a
-  // step function's does not. Once the budget is spent, a step over the
-  // whole plot area counts as a jump.
-  bool Jumps(Sample a, Sample b) {
+  // Whether the curve jumps between `a` and `b` rather than climbing: once
+  // the budget is spent, a step over the whole plot area counts as a jump.
+  bool Jumps(const Sample& a, const Sample& b) {
     if (used_ >= budget_) return Pixels(*b.y - *a.y) > rows_;
+    if (StepStays(a, b)) return true;
+    // A pole throws the values far out of the picture.
+    return !(Shown(*a.y) && Shown(*b.y)) && ValuesGrow(a, b);
+  }
+
+  // Follows the half with the larger step: a continuous curve's step
+  // shrinks with the interval, a jump's stays (and a pole's grows).
+  bool StepStays(Sample a, Sample b) {
+    const double first = std::fabs(*b.y - *a.y);
     for (int i = 0; i < kChaseSteps; ++i) {
       const double mx = a.x + (b.x - a.x) / 2;
       if (!(mx > a.x && mx < b.x)) break;
@@ -88,16 +92,34 @@ class Refiner {
       if (!m.y) return true;
       if (std::fabs(*m.y - *a.y) >= std::fabs(*b.y - *m.y)) b = m;
       else a = m;
-      if (Pixels(*b.y - *a.y) <= kJump) return false;
+      if (std::fabs(*b.y - *a.y) <= first * 0.75) return false;
+    }
+    return true;
+  }
+
+  // Follows the end with the larger value, towards a pole if there is one:
+  // where the curve has none the values settle, at a pole they do not.
+  // (A pole of even order, such as 1/X^2, has the same sign on both sides,
+  // so its step may be the smaller one.)
+  bool ValuesGrow(Sample a, Sample b) {
+    for (int i = 0; i < kChaseSteps; ++i) {
+      const double mx = a.x + (b.x - a.x) / 2;
+      if (!(mx > a.x && mx < b.x)) break;
+      const Sample m = At(mx);
+      if (!m.y) return true;
+      if (std::fabs(*a.y) >= std::fabs(*b.y)) b = m;
+      else a = m;
+      if (Pixels(*b.y - *a.y) <= kSettled) return false;
     }
     return true;
   }
 
   const SampledFunction& function_;
+  Range shown_;
   double pixelsPerUnit_;
-  double rows_;
   int depth_;
   long budget_;
+  double rows_;
   long used_ = 0;
   Curve& curve_;
 };
@@ -116,7 +138,7 @@ Curve SampleCurve(const SampledFunction& function, Range x, const Sampling& samp
   const double rows = std::max(sampling.rows, 1.0);
   Curve curve;
   curve.samples.reserve(base.samples.size() * 2);
-  Refiner refiner(function, rows / shown.Span(), rows, sampling, curve);
+  Refiner refiner(function, shown, rows, sampling, curve);
   refiner.Emit(base.samples.front());
   for (size_t i = 1; i < base.samples.size(); ++i) refiner.Interval(base.samples[i - 1], base.samples[i], 0);
   return curve;

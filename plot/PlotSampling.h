@@ -36,7 +36,7 @@ struct Sampling {
   // takes at most `budget` samples a column, so that a function that
   // oscillates everywhere costs a bounded time.
   int depth = 7;
-  int budget = 24;
+  int budget = 48;
 };
 
 struct Curve {

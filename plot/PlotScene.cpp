@@ -46,7 +46,13 @@ Layout LayOut(double width, double height, const View& view, size_t curveCount, 
                                     text.width(TickLabel(view.x.low, TickStep(view.x, 10))));
   const double right = pad + edgeLabel / 2;
   const double areaWidth = std::max(10.0, width - left - right);
-  layout.xTicks = Ticks(view.x, MostTicks(areaWidth, edgeLabel + text.height * 2));
+  // As many X ticks as their labels leave room for, with a gap of a text
+  // height or two between them; a finer step writes longer labels.
+  for (int most = MostTicks(areaWidth, text.height * 2);; --most) {
+    layout.xTicks = Ticks(view.x, most);
+    const double room = (WidestLabel(layout.xTicks, text) + text.height * 1.5) * static_cast<double>(layout.xTicks.size());
+    if (most <= 2 || room <= areaWidth) break;
+  }
   layout.area = {left, top, areaWidth, areaHeight};
   return layout;
 }

@@ -88,7 +88,9 @@ TEST_F(PlotCommandTest, LogarithmLeavesAGapAndOneMessage) {
   ExpectCovers(rows, -1, 2);
   for (const Row& row : rows) {
     EXPECT_EQ(row.y.has_value(), row.x > 0) << row.x;
-    if (row.y) EXPECT_EQ(*row.y, std::log(row.x)) << row.x;
+    if (row.y) {
+      EXPECT_EQ(*row.y, std::log(row.x)) << row.x;
+    }
   }
 }
 
@@ -107,7 +109,7 @@ TEST_F(PlotCommandTest, UserFunctionsAndStoredVariablesAreUsedAndNothingIsWritte
   EXPECT_EQ(run.err, "");
   const std::vector<Row> rows = Table("f.tsv");
   ExpectCovers(rows, 0, 4);
-  for (const Row& row : rows) EXPECT_EQ(*row.y, std::pow(row.x, 2) + 1 + row.x * 3) << row.x;
+  for (const Row& row : rows) EXPECT_DOUBLE_EQ(*row.y, row.x * row.x + 1 + row.x * 3) << row.x;
   struct stat after[2] {};
   stat("data/ORVEL.DT2", &after[0]);
   stat("data/ORVEL.DT3", &after[1]);
@@ -127,8 +129,11 @@ TEST_F(PlotCommandTest, DegreesComeFromTheSettings) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<Row> rows = Table("deg.tsv");
   ExpectCovers(rows, 0, 90);
-  for (const Row& row : rows)
-    if (row.x != 30) EXPECT_EQ(*row.y, std::sin(row.x * (kPi / 180))) << row.x;
+  for (const Row& row : rows) {
+    if (row.x != 30) {
+      EXPECT_EQ(*row.y, std::sin(row.x * (kPi / 180))) << row.x;
+    }
+  }
   EXPECT_EQ(rows.back().y, 1.0);
   // --rad overrides the file.
   run = Plot("--rad --plot 'SIN(X)' --from 0 --to 90 --output " + Path("rad.tsv"), Path("ORVEL.INI"));

@@ -88,9 +88,8 @@ TEST(PlotSampling, FollowsSteepAndOscillatingCurves) {
     const Range y = AutoRange({&curve});
     EXPECT_LT(WorstStray(curve, c.f, sampling.rows / y.Span()), 1.5) << c.name;
   }
-  // A smooth curve costs about a sample a column; a steep one more, where
-  // it is steep.
-  EXPECT_LT(SampleCurve(cases[3].f, cases[3].x, sampling).samples.size(), 1000u);
+  // A smooth curve costs two or three samples a column.
+  EXPECT_LT(SampleCurve(cases[3].f, cases[3].x, sampling).samples.size(), 2400u);
 }
 
 TEST(PlotSampling, NoLineCrossesAPoleOrAJump) {
@@ -131,7 +130,9 @@ TEST(PlotSampling, AFailureLeavesAGapWithItsEdgeFound) {
   for (const Sample& s : curve.samples) {
     EXPECT_EQ(s.y.has_value(), s.x > 0) << s.x;
     if (s.y) firstValue = std::min(firstValue, s.x);
-    if (s.x <= 0) EXPECT_FALSE(s.joined);
+    if (s.x <= 0) {
+      EXPECT_FALSE(s.joined);
+    }
   }
   EXPECT_GT(curve.failures, 390);
   // The gap's edge is found to a small part of a column (2/800).
@@ -214,8 +215,9 @@ TEST(PlotScene, CurvesStayInsideTheAreaAndALegendComesWithSeveral) {
   // Left and right of the pole.
   EXPECT_EQ(curveStrokes, 2);
   for (const Stroke& stroke : two.strokes)
-    if (stroke.colour == second)
+    if (stroke.colour == second) {
       for (Point p : stroke.points) EXPECT_TRUE(std::isfinite(p.y));
+    }
   auto legend = [](const Scene& scene) {
     int count = 0;
     for (const Label& label : scene.labels) count += label.anchor == Anchor::LeftMiddle;

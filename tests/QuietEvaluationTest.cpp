@@ -219,7 +219,7 @@ TEST(QuietEvaluation, APlotVariableIsReadWhereverTheNameIs) {
     std::u32string_view formula;
     double value;
   };
-  const Case cases[] = {{U"X^2+A", 7}, {U"F(X)", 20}, {U"G()*2", 6}, {U"x*a", 6}};
+  const Case cases[] = {{U"X^2+A", 7}, {U"F(X)", 20}, {U"G()+2", 5}, {U"x*a", 6}};
   for (const Case& c : cases) {
     QuietResult result = EvaluateQuietly(calc.state, c.formula, QuietReading::Formula, PlotVariable{U"X", 2});
     ASSERT_TRUE(result.HasValue()) << ToUtf8(c.formula) << ": " << ToUtf8(result.message);

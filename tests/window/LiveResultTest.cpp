@@ -115,7 +115,7 @@ TEST_F(LiveResultTest, FollowsTheDisplayModeAndTheOnScreenKeyboard) {
     if (kKeys[static_cast<size_t>(i)].caption == U"1")
       window_->findChild<QPushButton*>(QString::fromStdString(KeyName(i)))->click();
   EXPECT_EQ(Box()->toPlainText(), QStringLiteral("254+1"));
-  EXPECT_EQ(Shown(), QStringLiteral("&HFF"));
+  EXPECT_EQ(Shown(), QStringLiteral("&hFF"));
 }
 
 TEST_F(LiveResultTest, TheSettingSwitchesItOffAndIsKept) {

@@ -63,11 +63,17 @@ class PlotWindowTest : public orvel::testing::TempFolderTest {
 
   // The formulas into the box, as a paste puts them, and the plot opened.
   PlotWindow* OpenPlot(const QString& formulas) {
+    // Back in the main window, as a user comes back to type.
+    if (Plot()) Plot()->close();
+    window_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     Box()->setPlainText(formulas);
     QTest::keyClick(Box(), Qt::Key_G, Qt::ControlModifier);
     PlotWindow* plot = Plot();
     EXPECT_NE(plot, nullptr);
-    if (plot) EXPECT_TRUE(QTest::qWaitForWindowExposed(plot));
+    if (plot) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(plot));
+    }
     return plot;
   }
 
@@ -90,8 +96,11 @@ TEST_F(PlotWindowTest, CtrlGDrawsEveryLineOfTheBoxAndChangesNothing) {
   for (const plot::Sample& s : curves[0].curve.samples) EXPECT_EQ(*s.y, std::sin(s.x)) << s.x;
   for (const plot::Sample& s : curves[1].curve.samples) EXPECT_EQ(*s.y, 2 * s.x) << s.x;
   const std::vector<plot::Sample>& pole = curves[2].curve.samples;  // 1/X: no line across 0
-  for (size_t i = 1; i < pole.size(); ++i)
-    if (pole[i].joined) EXPECT_TRUE(pole[i - 1].x > 0 || pole[i].x < 0) << pole[i].x;
+  for (size_t i = 1; i < pole.size(); ++i) {
+    if (pole[i].joined) {
+      EXPECT_TRUE(pole[i - 1].x > 0 || pole[i].x < 0) << pole[i].x;
+    }
+  }
   EXPECT_EQ(state_.History.Count(), history);
   EXPECT_EQ(state_.NumericVariables.Count(), variables);
   EXPECT_EQ(state_.NumericVariables.Find(U"X"), 0);
@@ -137,18 +146,20 @@ TEST_F(PlotWindowTest, TheWheelZoomsTheDragPansAndThePointerTellsTheValue) {
   const plot::Point still = plot::ValueOf(plot->View(), plot->Area(), {at.x(), at.y()});
   EXPECT_NEAR(still.x, under.x, 1e-6);
 
-  const plot::View zoomed = plot->View();
   auto mouse = [this](QEvent::Type type, QPointF point, Qt::MouseButtons buttons) {
     QMouseEvent event(type, point, Canvas()->mapToGlobal(point), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                       buttons, Qt::NoModifier);
     QApplication::sendEvent(Canvas(), &event);
   };
+  // What is grabbed stays under the pointer.
+  const plot::Point grabbed = plot::ValueOf(plot->View(), plot->Area(), {at.x(), at.y()});
+  const QPointF to = at + QPointF(40, -25);
   mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
-  mouse(QEvent::MouseMove, at + QPointF(40, 0), Qt::LeftButton);
-  mouse(QEvent::MouseButtonRelease, at + QPointF(40, 0), Qt::NoButton);
-  const double perPixel = zoomed.x.Span() / plot->Area().width;
-  EXPECT_NEAR(plot->View().x.low, zoomed.x.low - 40 * perPixel, 1e-9);
-  EXPECT_EQ(plot->View().y, zoomed.y);
+  mouse(QEvent::MouseMove, to, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  const plot::Point held = plot::ValueOf(plot->View(), plot->Area(), {to.x(), to.y()});
+  EXPECT_NEAR(held.x, grabbed.x, 1e-6);
+  EXPECT_NEAR(held.y, grabbed.y, 1e-6);
 
   mouse(QEvent::MouseMove, at, Qt::NoButton);
   const QString pointer = plot->findChild<QLabel*>(QStringLiteral("PlotPointer"))->text();

@@ -180,9 +180,7 @@ void PlotWindow::SetView(const plot::View& view) {
   canvas_->update();
 }
 
-PixelRect PlotWindow::Area() const {
-  return plot::PlotArea(canvas_->width(), canvas_->height(), view_, formulas_.size(), MetricsOf(canvas_->font()));
-}
+PixelRect PlotWindow::Area() const { return AreaOf(view_); }
 
 const std::vector<plot::FormulaCurve>& PlotWindow::Curves() {
   SceneFor(canvas_->size(), MetricsOf(canvas_->font()));
@@ -256,12 +254,34 @@ void PlotWindow::Paint(QPainter& painter, QSizeF size) {
   }
 }
 
+PixelRect PlotWindow::AreaOf(const plot::View& view) const {
+  return plot::PlotArea(canvas_->width(), canvas_->height(), view, formulas_.size(), MetricsOf(canvas_->font()));
+}
+
+// The view moved so that `value` lies under `pixel` on the area this view
+// lays out: the labels of other ticks move the area's edge a little.
+plot::View PlotWindow::Pinned(plot::View view, QPointF pixel, plot::Point value) const {
+  for (int i = 0; i < 3; ++i) {
+    const plot::Point now = plot::ValueOf(view, AreaOf(view), {pixel.x(), pixel.y()});
+    const double dx = value.x - now.x, dy = value.y - now.y;
+    if (dx == 0 && dy == 0) break;
+    view = {{view.x.low + dx, view.x.high + dx}, {view.y.low + dy, view.y.high + dy}};
+  }
+  return view;
+}
+
 void PlotWindow::ZoomAt(QPointF pixel, double factor) {
-  SetView(plot::Zoom(view_, Area(), {pixel.x(), pixel.y()}, factor));
+  const PixelRect area = Area();
+  const plot::Point under = plot::ValueOf(view_, area, {pixel.x(), pixel.y()});
+  const plot::View zoomed = plot::Zoom(view_, area, {pixel.x(), pixel.y()}, factor);
+  if (zoomed != view_) SetView(Pinned(zoomed, pixel, under));
 }
 
 void PlotWindow::Drag(QPointF from, QPointF to) {
-  SetView(plot::Pan(view_, Area(), {from.x(), from.y()}, {to.x(), to.y()}));
+  const PixelRect area = Area();
+  const plot::Point held = plot::ValueOf(view_, area, {from.x(), from.y()});
+  const plot::View moved = plot::Pan(view_, area, {from.x(), from.y()}, {to.x(), to.y()});
+  if (moved != view_) SetView(Pinned(moved, to, held));
 }
 
 void PlotWindow::Point(std::optional<QPointF> pixel) {

@@ -78,6 +78,8 @@ class PlotWindow : public QWidget {
 
  private:
   plot::Scene SceneFor(QSizeF size, const plot::TextMetrics& metrics);
+  plot::PixelRect AreaOf(const plot::View& view) const;
+  plot::View Pinned(plot::View view, QPointF pixel, plot::Point value) const;
   void Sample(const plot::PixelRect& area);
   void AskAndSave(const QString& ending);
   void ShowCaption();
