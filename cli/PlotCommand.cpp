@@ -155,6 +155,11 @@ int WritePlot(CalculatorState& state, const PlotRequest& request, std::FILE* err
                  " より小さくしてください)");
     return 2;
   }
+  if (!IsDrawable({*from, *to})) {
+    Say(err, "--plot の範囲 (--from " + NumberText(*from) + " --to " + NumberText(*to) +
+                 ") は広すぎるか狭すぎて、描けません");
+    return 2;
+  }
   const auto [width, height] = request.size ? *SizeOf(*request.size) : std::pair{kDefaultWidth, kDefaultHeight};
   const FileForm form = *FormOf(*request.output);
   const std::u32string formula = FromUtf8(*request.formula);

@@ -131,7 +131,7 @@ Curve SampleCurve(const SampledFunction& function, Range x, const Sampling& samp
   const int columns = std::max(sampling.columns, 1);
   base.samples.reserve(static_cast<size_t>(columns) + 1);
   for (int i = 0; i <= columns; ++i) {
-    const double at = i == columns ? x.high : x.low + x.Span() * i / columns;
+    const double at = std::lerp(x.low, x.high, static_cast<double>(i) / columns);
     base.samples.push_back({at, function(at), false});
   }
   const Range shown = sampling.y ? *sampling.y : AutoRange({&base});

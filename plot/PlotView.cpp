@@ -5,17 +5,11 @@
 
 namespace orvel::plot {
 
-namespace {
-
-// A range doubles still resolve into a few thousand steps, and whose span
-// and ends stay far from the largest double.
-bool Usable(Range range) {
+bool IsDrawable(Range range) {
   const double span = range.Span();
   const double size = std::max(std::fabs(range.low), std::fabs(range.high));
   return std::isfinite(span) && span > 0 && span >= size * 1e-12 && size < 1e300 && span > 1e-300;
 }
-
-}  // namespace
 
 Point PixelOf(const View& view, const PixelRect& area, Point value) {
   return {area.left + (value.x - view.x.low) / view.x.Span() * area.width,
@@ -33,14 +27,14 @@ View Zoom(const View& view, const PixelRect& area, Point pixel, double factor) {
     return Range{at - (at - range.low) * factor, at + (range.high - at) * factor};
   };
   const View zoomed{scaled(view.x, anchor.x), scaled(view.y, anchor.y)};
-  return Usable(zoomed.x) && Usable(zoomed.y) ? zoomed : view;
+  return IsDrawable(zoomed.x) && IsDrawable(zoomed.y) ? zoomed : view;
 }
 
 View Pan(const View& view, const PixelRect& area, Point from, Point to) {
   const double dx = (to.x - from.x) / area.width * view.x.Span();
   const double dy = (to.y - from.y) / area.height * view.y.Span();
   const View moved{{view.x.low - dx, view.x.high - dx}, {view.y.low + dy, view.y.high + dy}};
-  return Usable(moved.x) && Usable(moved.y) ? moved : view;
+  return IsDrawable(moved.x) && IsDrawable(moved.y) ? moved : view;
 }
 
 }  // namespace orvel::plot

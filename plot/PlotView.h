@@ -38,6 +38,10 @@ struct PixelRect {
 Point PixelOf(const View& view, const PixelRect& area, Point value);
 Point ValueOf(const View& view, const PixelRect& area, Point pixel);
 
+// A range that a plot can span: doubles resolve it into a few thousand
+// steps, and its span and ends stay far from the largest double.
+bool IsDrawable(Range range);
+
 // The view scaled by `factor` (below 1 zooms in) around the value under
 // `pixel`, which stays under it. A step that would make a range narrower
 // than doubles can tell apart, or wider than they can hold, leaves the view

@@ -203,6 +203,8 @@ TEST_F(PlotCommandTest, ABadRequestSaysWhyOnceAndWritesNothing) {
       {"--plot X --from 1 --to 1 --output @/out.png", "空"},
       {"--plot X --from 2 --to 1 --output @/out.png", "逆"},
       {"--plot X --from 1/0 --to 1 --output @/out.png", "--from"},
+      {"--plot X --from -1E300 --to 1E300 --output @/out.tsv", "広すぎる"},
+      {"--plot X --from 1 --to 1.000000000000001 --output @/out.tsv", "狭すぎ"},
       {"--plot X --from 0 --to 1 --output @/out.gif", ".png, .svg, .tsv"},
       {"--plot X --from 0 --to 1 --output @/missing/out.png", "フォルダがありません"},
       {"--plot X --from 0 --to 1 --output @", "フォルダです"},

@@ -9,17 +9,19 @@
 
 namespace orvel {
 
-std::u32string LiveResultText(CalculatorState& state, std::u32string_view boxText) {
-  if (!state.Settings.LiveResult) return {};
+std::optional<std::u32string> LiveResultText(CalculatorState& state, std::u32string_view boxText) {
+  if (!state.Settings.LiveResult) return std::u32string();
   const QuietResult result = EvaluateQuietly(state, boxText);
-  if (!result.HasValue()) return {};
+  if (result.failure == QuietFailure::Busy) return std::nullopt;
+  if (!result.HasValue()) return std::u32string();
   std::u32string text;
   BuildResultText(result.value, state.Settings.DisplayMode, state.Settings.DigitCount, text);
   if (state.Settings.ResultWidth == ResultWidth::Full) ToFullWidthInPlace(text);
   text = std::u32string(TrimView(text));
   // A result line as the calculation wrote it says this already.
   const size_t shown = boxText.rfind(U"＝ ");
-  if (shown != std::u32string_view::npos && shown > 0 && TrimView(boxText.substr(shown + 2)) == text) return {};
+  if (shown != std::u32string_view::npos && shown > 0 && TrimView(boxText.substr(shown + 2)) == text)
+    return std::u32string();
   return text;
 }
 

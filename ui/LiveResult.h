@@ -4,6 +4,7 @@
 // no variable, no message box) and Enter calculates exactly as before.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,9 @@ namespace orvel {
 // (display mode, places, width), without the leading blank of a value that
 // is not negative. Empty when there is nothing to show: the setting is off,
 // the formula would fail, show a text or define a function, or the box
-// already shows this very result after its "＝".
-std::u32string LiveResultText(CalculatorState& state, std::u32string_view boxText);
+// already shows this very result after its "＝". Nothing while a command
+// of the window is under way (a message box open): what is shown stays.
+std::optional<std::u32string> LiveResultText(CalculatorState& state, std::u32string_view boxText);
 
 // The context menu's switch: the result while typing on or off, written as
 // LIVERESULT.

@@ -48,16 +48,17 @@ void LiveResultLabel::Schedule() {
 }
 
 void LiveResultLabel::Refresh() {
-  const std::u32string value = LiveResultText(state_, FromQString(box_->toPlainText()));
+  const std::optional<std::u32string> value = LiveResultText(state_, FromQString(box_->toPlainText()));
+  if (!value) return;
   // The box gives up its foot only while the setting is on.
   const int foot = state_.Settings.LiveResult ? QFontMetrics(font()).height() : 0;
   if (foot != reservedFoot_) {
     reservedFoot_ = foot;
     box_->ReserveFoot(foot);
   }
-  setText(ToQString(value));
+  setText(ToQString(*value));
   Place();
-  setVisible(!value.empty());
+  setVisible(!value->empty());
 }
 
 // Over the strip the box keeps free, inside its frame, in the box's colours
