@@ -184,6 +184,18 @@ TEST_F(PlotCommandTest, PicturesHaveTheirSizeAndTheCurvesInk) {
   EXPECT_EQ(svg.find("<image"), std::string::npos);
 }
 
+// The pictures are drawn without Qt: a plot loads no library beyond the
+// C library (the loader names every file it opens under LD_DEBUG).
+TEST_F(PlotCommandTest, APictureLoadsNoToolkit) {
+  ProgramRun run = Orvel("--plot 'SIN(X)' --from 0 --to 1 --output " + Path("s.png"), "", "/nonexistent/ORVEL.INI",
+                         false, "env LD_DEBUG=files ");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("file=libc.so"), std::string::npos) << run.err;  // the loader did report
+  EXPECT_EQ(run.err.find("Qt6"), std::string::npos);
+  EXPECT_EQ(run.err.find("liborvel_window"), std::string::npos);
+  EXPECT_EQ(run.err.find("libz"), std::string::npos);
+}
+
 // A formula that fails everywhere still leaves the axes, says so once, and
 // ends with status 1.
 TEST_F(PlotCommandTest, NoPointAtAllIsAFailure) {
