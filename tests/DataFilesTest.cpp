@@ -1092,7 +1092,7 @@ TEST_F(DataFilesTest, NoMessageWaitsWhileTheFolderIsLocked) {
   for (int i = 1; i <= 2100; ++i) longFile += std::to_string(i) + "\r\n";
   Put("ORVEL.DT1", longFile);
   LockWatchingFrontend frontend;
-  const std::vector<std::pair<DataKind, std::u32string>> files = {{DataKind::Expressions, U"ORVEL.DT1"}};
+  const DataFileList files = {{DataKind::Expressions, U"ORVEL.DT1"}};
   state_->QuietFlag = QuietFlag::On;
   ReadDataFilesTogether(*state_, frontend, files);
   EXPECT_TRUE(WriteDataFilesTogether(*state_, frontend, files));  // keeps a .bak, and says so

@@ -153,7 +153,17 @@ int RunWindow(int argc, char** argv) {
   bool looping = false;
   auto endQuietly = [&](int signal) {
     if (!state->DataFilesRead) EndBySignal(signal);
-    const int status = window.SaveQuietly() ? 0 : 1;
+    const SignalEnd end = window.SaveQuietly();
+    if (end == SignalEnd::Deferred) {
+      // The exit flow waits in one of its boxes: closed, the flow goes on
+      // with the user's choices and ends the program itself.
+      while (QWidget* box = QApplication::activeModalWidget()) {
+        box->close();
+        if (QApplication::activeModalWidget() == box) break;
+      }
+      return;
+    }
+    const int status = end == SignalEnd::Saved ? 0 : 1;
     if (looping) {
       QApplication::exit(status);
       return;
@@ -194,7 +204,9 @@ int RunWindow(int argc, char** argv) {
 
   StartProgram(*state, window, settings);
   looping = true;
-  return application.exec();
+  const int status = application.exec();
+  // An exit flow a signal finished: a file it could not save ends with 1.
+  return state->ExitFlow.endRequested && !state->ExitFlow.saved ? 1 : status;
 }
 
 }  // namespace orvel::qt
