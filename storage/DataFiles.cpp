@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "engine/Messages.h"
@@ -628,14 +629,21 @@ bool SaveTogether(CalculatorState& state, Frontend& frontend, const std::vector<
     plan.bytes = EncodeCp932(DataFileText(state, plan.family), &plan.clean);
     plans.push_back(std::move(plan));
   }
-  for (int round = 0; round < 2; ++round) {
+  // The save buttons take a first look without the lock, as the question
+  // is asked with the folder free (and a refused name makes no lock file);
+  // what is written is decided again under it.
+  bool asked = false;
+  for (bool look = mode == SaveMode::Window;; look = false) {
     HeldMessages held(frontend);
     bool asking = false, written = false;
     {
-      FolderLocks locks(PathsOf(plans), &held);
-      if (locks.Busy()) {
-        for (const PlannedFile& plan : plans) held.ShowMessage(BusyMessage(Shown(plan.file)));
-        return false;
+      std::optional<FolderLocks> locks;
+      if (!look) {
+        locks.emplace(PathsOf(plans), &held);
+        if (locks->Busy()) {
+          for (const PlannedFile& plan : plans) held.ShowMessage(BusyMessage(Shown(plan.file)));
+          return false;
+        }
       }
       bool refused = false;
       for (PlannedFile& plan : plans) {
@@ -646,7 +654,7 @@ bool SaveTogether(CalculatorState& state, Frontend& frontend, const std::vector<
       }
       // Questions only where nothing is refused anyway, and only once: a
       // file that changes again after the user's Yes is refused.
-      if (asking && (refused || !mayAsk || round > 0)) refused = true;
+      if (asking && (refused || !mayAsk || asked)) refused = true;
       if (refused) {
         for (const PlannedFile& plan : plans) {
           const SaveAction action = plan.decision.action;
@@ -658,22 +666,27 @@ bool SaveTogether(CalculatorState& state, Frontend& frontend, const std::vector<
         ReportSetKept(held, kept);
         return false;
       }
-      if (!asking) written = CarryOutSaves(state, held, plans, locks);
+      if (!asking && !look) written = CarryOutSaves(state, held, plans, *locks);
     }
     held.Release();
-    if (!asking) return written;
+    if (!asking) {
+      if (look) continue;
+      return written;
+    }
     for (PlannedFile& plan : plans) {
       if (plan.decision.action != SaveAction::Ask) continue;
-      // An end asked for meanwhile (a signal) takes no new answer.
-      const bool yes = !state.ExitFlow.endRequested && frontend.AskYesNo(OverwriteQuestion(plan));
+      // An end asked for meanwhile (a signal) takes no answer: the box it
+      // closed said nothing.
+      const bool yes = !state.ExitFlow.endRequested && frontend.AskYesNo(OverwriteQuestion(plan)) &&
+                       !state.ExitFlow.endRequested;
       if (!yes) {
         if (mode == SaveMode::Quiet) ReportSetKept(frontend, plans);
         return false;
       }
       AgreeToWriteOver(state, plan, mode);
     }
+    asked = true;
   }
-  return false;
 }
 
 // The files a quiet read or save of several families goes through.
@@ -695,6 +708,10 @@ bool ReadLocked(CalculatorState& state, Frontend& frontend, const DataFileList& 
     for (const auto& [kind, file] : files) {
       state.CurrentKind = kind;
       all = ReadDataFile(state, held, file) && all;
+      // What killed saves left beside the file goes too, where the folder
+      // is locked and is the user's own.
+      const PathFacts facts = InspectPath(file);
+      if (!locks.Busy() && locks.Holds(file) && !facts.error && !LinkRefusal(facts)) RemoveStaleTemporaries(file);
     }
   }
   held.Release();
