@@ -12,7 +12,7 @@
 # changes nothing (a --data run without input) settle the folder. The last
 # line counts the rounds by what they left.
 set -euo pipefail
-orvel="$1"
+orvel="$(realpath "$1")"
 mode="$2"
 count="${3:-20}"
 work="$(mktemp -d)"
@@ -79,18 +79,24 @@ for n in 1 2 3; do cmp -s "$work/old/ORVEL.DT$n" "$work/new/ORVEL.DT$n" || chang
 same_set() {
   for n in 1 2 3; do cmp -s "$work/$1/ORVEL.DT$n" "$work/data/ORVEL.DT$n" || return 1; done
 }
-old=0 new=0
+old=0 new=0 caught=0
 for round in $(seq "$count"); do
   restore
   run_save
   begin_save
-  # A random instant within (and a little past) a whole save.
-  delay=$(( RANDOM * 32768 + RANDOM ))
-  delay=$(( delay % (span + span / 5 + 1) ))
+  # A random instant within (and a little past) a whole save. The window's
+  # save is a small part of its end, right after SIGTERM: its instants are
+  # drawn closer to the signal (the product of two draws).
+  delay=$(( (RANDOM * 32768 + RANDOM) % (span + span / 5 + 1) ))
+  if [ "$mode" = window ]; then delay=$(( delay * ((RANDOM * 32768 + RANDOM) % (span + 1)) / span )); fi
   sleep "$(printf '0.%06d' "$delay")"
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=""
+  # A save caught on its way leaves its temporaries or its journal.
+  if [ -n "$(find "$work/data" -name '.ORVEL.DT*.~*' -o -name '.ORVEL.journal*')" ]; then
+    caught=$((caught + 1))
+  fi
   # The next start, which changes nothing, settles the folder.
   "$orvel" --data "$work/data" --batch </dev/null >/dev/null 2>"$work/next.err" ||
     fail "round $round: the next start failed: $(cat "$work/next.err")"
@@ -105,7 +111,7 @@ for round in $(seq "$count"); do
     done
     fail "round $round (killed after ${delay} us of ${span}): a mixed set"
   fi
-  leftovers="$(find "$work/data" -name '.*~*' -o -name '.ORVEL.journal' | wc -l)"
+  leftovers="$(find "$work/data" -name '.ORVEL.DT*.~*' -o -name '.ORVEL.journal*' | wc -l)"
   [ "$leftovers" -eq 0 ] || fail "round $round: temporaries or a journal left after the next start"
 done
-echo "$mode: $count kills, $old left the old set, $new the new set, 0 mixed"
+echo "$mode: $count kills, $old left the old set, $new the new set, 0 mixed; $caught caught a save on its way"
