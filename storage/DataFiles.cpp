@@ -332,6 +332,7 @@ struct PlannedFile {
   std::string bytes;
   bool clean = true;
   SaveFacts facts;
+  PathFacts path;  // where its links lead and what is there
   // The file as it is: what a Yes to writing over it agrees to.
   bool present = false;
   uint64_t size = 0;
@@ -347,7 +348,8 @@ void InspectForSave(const CalculatorState& state, PlannedFile& plan) {
   SaveFacts& facts = plan.facts;
   facts = SaveFacts();
   if (plan.familyFile) facts.lostFolder = !LostFolderOf(state, plan.family).empty();
-  const PathFacts path = InspectPath(plan.file);
+  plan.path = InspectPath(plan.file);
+  const PathFacts& path = plan.path;
   facts.pathError = path.error;
   facts.linkRefusal = LinkRefusal(path);
   facts.exists = path.exists;
@@ -466,8 +468,9 @@ class FolderLocks {
  public:
   // A save names a front end: a folder that cannot be locked is reported.
   explicit FolderLocks(const std::vector<std::filesystem::path>& files, Frontend* saving = nullptr) {
+    for (const auto& file : files) lockFolders_.emplace_back(file, LockFolderOf(file));
     std::vector<std::filesystem::path> folders;
-    for (const auto& file : files) folders.push_back(LockFolderOf(file));
+    for (const auto& [file, folder] : lockFolders_) folders.push_back(folder);
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     std::vector<std::filesystem::path> locked;
@@ -496,10 +499,13 @@ class FolderLocks {
   // The file's folder is locked, so that what other saves leave behind
   // there may be cleared away.
   bool Holds(const std::filesystem::path& file) const {
-    return std::find(unlocked_.begin(), unlocked_.end(), LockFolderOf(file)) == unlocked_.end();
+    for (const auto& [named, folder] : lockFolders_)
+      if (named == file) return std::find(unlocked_.begin(), unlocked_.end(), folder) == unlocked_.end();
+    return false;
   }
 
  private:
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> lockFolders_;
   std::vector<std::unique_ptr<FolderLock>> locks_;
   std::vector<std::filesystem::path> unlocked_;
   bool busy_ = false;
@@ -558,10 +564,11 @@ bool CarryOutSaves(CalculatorState& state, Frontend& frontend, std::vector<Plann
   std::vector<PlannedFile*> written;
   for (PlannedFile& plan : plans) {
     if (!Writes(plan)) continue;
-    if (locks.Holds(plan.file)) RemoveStaleTemporaries(plan.file);
+    if (locks.Holds(plan.file)) RemoveStaleTemporaries(plan.file, &plan.path);
     ReplaceOptions options{.keepLinksAndAttributes = true,
                            .inPlace = plan.decision.action == SaveAction::CopyThenWriteInPlace,
-                           .newFileMode = 0600};
+                           .newFileMode = 0600,
+                           .known = &plan.path};
     PreparedReplacement part;
     std::error_code error;
     bool ready = PrepareReplacement(plan.file, plan.bytes, part, error, options);
@@ -711,7 +718,7 @@ bool ReadLocked(CalculatorState& state, Frontend& frontend, const DataFileList& 
       // What killed saves left beside the file goes too, where the folder
       // is locked and is the user's own.
       const PathFacts facts = InspectPath(file);
-      if (!locks.Busy() && locks.Holds(file) && !facts.error && !LinkRefusal(facts)) RemoveStaleTemporaries(file);
+      if (!locks.Busy() && locks.Holds(file) && !facts.error && !LinkRefusal(facts)) RemoveStaleTemporaries(file, &facts);
     }
   }
   held.Release();

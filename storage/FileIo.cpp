@@ -204,6 +204,7 @@ PathFacts InspectPath(const std::filesystem::path& name) {
       facts.exists = true;
       facts.mode = info.st_mode;
       facts.owner = info.st_uid;
+      facts.group = info.st_gid;
       facts.hardLinks = info.st_nlink;
       facts.writable = S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 && ::access(current.c_str(), W_OK) == 0;
       return facts;
@@ -507,7 +508,7 @@ bool PrepareReplacement(const std::filesystem::path& target, std::string_view by
                         std::error_code& error, ReplaceOptions options) {
   error.clear();
   IgnoreFileSizeSignal();
-  const PathFacts facts = InspectPath(target);
+  const PathFacts facts = options.known ? *options.known : InspectPath(target);
   if (facts.error) {
     error = facts.error;
     return false;
@@ -523,7 +524,15 @@ bool PrepareReplacement(const std::filesystem::path& target, std::string_view by
   const bool keep = options.keepLinksAndAttributes && !options.inPlace;
 
   struct stat old {};
-  bool existed = facts.exists && ::stat(file.c_str(), &old) == 0;
+  bool existed = facts.exists;
+  if (existed && options.known) {
+    old.st_mode = facts.mode;
+    old.st_uid = facts.owner;
+    old.st_gid = facts.group;
+    old.st_nlink = facts.hardLinks;
+  } else if (existed) {
+    existed = ::stat(file.c_str(), &old) == 0;
+  }
   if (existed && !S_ISREG(old.st_mode)) {
     error = FileRefusal::NotRegular;
     return false;
@@ -758,10 +767,10 @@ std::filesystem::path KeepCopyBeside(const std::filesystem::path& name, std::err
   return {};
 }
 
-void RemoveStaleTemporaries(const std::filesystem::path& target) {
+void RemoveStaleTemporaries(const std::filesystem::path& target, const PathFacts* known) {
   std::error_code links;
-  const std::filesystem::path file = ResolveLinks(target, &links);
-  if (links) return;
+  const std::filesystem::path file = known ? known->file : ResolveLinks(target, &links);
+  if (links || (known && known->error)) return;
   const std::filesystem::path folder = FolderOf(file);
   DIR* entries = ::opendir(folder.c_str());
   if (!entries) return;

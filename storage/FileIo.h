@@ -80,6 +80,7 @@ struct PathFacts {
   bool exists = false;         // something is at `file`
   uint32_t mode = 0;           // st_mode, type bits included
   uint32_t owner = 0;
+  uint32_t group = 0;
   uint64_t hardLinks = 0;
   bool writable = false;       // the process may write the file itself
   std::error_code error;       // set when the links cannot be followed (a loop)
@@ -108,6 +109,9 @@ struct ReplaceOptions {
   bool keepLinksAndAttributes = false;  // refuse where a rename would split or drop them
   bool inPlace = false;                 // the new contents go into the file itself (ReplaceInPlace)
   uint32_t newFileMode = 0666;          // for a file made new, before the umask
+  // The file as the caller inspected it with its folder locked: not asked
+  // of the disk again.
+  const PathFacts* known = nullptr;
 };
 
 // New contents beside the file they replace, complete and flushed to the
@@ -179,7 +183,8 @@ std::filesystem::path KeepCopyBeside(const std::filesystem::path& name, std::err
 // Removes the temporaries that saves of this file left behind when they were
 // killed. Only safe while no other save of the file can run (FolderLock),
 // and once RecoverInterruptedSet has settled the folder's journal.
-void RemoveStaleTemporaries(const std::filesystem::path& file);
+// `known`: the file as inspected with its folder locked.
+void RemoveStaleTemporaries(const std::filesystem::path& file, const PathFacts* known = nullptr);
 
 // An advisory lock of a folder, held for the life of the object, so that two
 // programs saving into one folder take turns. Waits a few seconds for another
