@@ -151,18 +151,18 @@ int RunWindow(int argc, char** argv) {
   // the stores are empty and saving them would empty the files: a signal
   // then ends the program at once and writes nothing.
   bool looping = false;
+  // The exit flow waits in one of its boxes: closed, the flow goes on with
+  // the user's choices and ends the program itself.
+  auto closeBoxes = [] {
+    while (QWidget* box = QApplication::activeModalWidget()) {
+      box->close();
+      if (QApplication::activeModalWidget() == box) break;
+    }
+  };
   auto endQuietly = [&](int signal) {
     if (!state->DataFilesRead) EndBySignal(signal);
     const SignalEnd end = window.SaveQuietly();
-    if (end == SignalEnd::Deferred) {
-      // The exit flow waits in one of its boxes: closed, the flow goes on
-      // with the user's choices and ends the program itself.
-      while (QWidget* box = QApplication::activeModalWidget()) {
-        box->close();
-        if (QApplication::activeModalWidget() == box) break;
-      }
-      return;
-    }
+    if (end == SignalEnd::Deferred) return closeBoxes();
     const int status = end == SignalEnd::Saved ? 0 : 1;
     if (looping) {
       QApplication::exit(status);
@@ -199,7 +199,7 @@ int RunWindow(int argc, char** argv) {
     }
   }
   QObject::connect(&application, &QGuiApplication::commitDataRequest, [&](QSessionManager&) {
-    if (state->DataFilesRead) window.SaveQuietly();
+    if (state->DataFilesRead && window.SaveQuietly() == SignalEnd::Deferred) closeBoxes();
   });
 
   StartProgram(*state, window, settings);
