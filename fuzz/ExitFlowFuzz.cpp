@@ -262,8 +262,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScriptedFrontend frontend(answers);
   orvel::SetDefaultDataFileNames(*state);
   state->QuietFlag = orvel::QuietFlag::On;
-  std::vector<std::pair<orvel::DataKind, std::u32string>> files;
-  for (int f = 0; f < 3; ++f) files.emplace_back(kKinds[f], orvel::FromUtf8(kNames[f]));
+  orvel::DataFileList files;
+  for (int f = 0; f < 3; ++f) files.emplace_back(kKinds[f], kNames[f]);
   fs::current_path(folder, error);
   orvel::ReadDataFilesTogether(*state, frontend, files);
   fs::current_path(box, error);
@@ -343,9 +343,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     orvel::CalculatorState next;
     orvel::NullFrontend quiet;
     next.QuietFlag = orvel::QuietFlag::On;
-    orvel::DataFileList files;
-    for (int f = 0; f < 3; ++f) files.emplace_back(kKinds[f], orvel::LastDataFile(*state, kKinds[f]));
-    orvel::ReadDataFilesTogether(next, quiet, files);
+    orvel::DataFileList lastFiles;
+    for (int f = 0; f < 3; ++f) lastFiles.emplace_back(kKinds[f], orvel::LastDataFile(*state, kKinds[f]));
+    orvel::ReadDataFilesTogether(next, quiet, lastFiles);
     // Whole old set or whole new set: once one file holds its new bytes,
     // every file holds its own.
     bool anyNew = false, allNew = true;

@@ -432,13 +432,14 @@ std::u32string OverwriteQuestion(const PlannedFile& plan) {
 }
 
 // "A、B、C は記録せず、そのまま残しました。" for the files of the set that
-// would have been written.
+// would have been written, each by its full name: a file read from a folder
+// the dialog chose has one, a default file never read is a bare name.
 void ReportSetKept(Frontend& frontend, const std::vector<PlannedFile>& plans, const PlannedFile* except = nullptr) {
   std::u32string names;
   for (const PlannedFile& plan : plans) {
     if (&plan == except || plan.decision.action == SaveAction::Unchanged) continue;
     if (!names.empty()) names += MessageText(MessageKind::SetKeptSeparator);
-    names += Shown(plan.file);
+    names += Shown(AbsoluteName(plan.file));
   }
   if (!names.empty()) frontend.ShowMessage(MessageWith(MessageKind::SetKept, names));
 }

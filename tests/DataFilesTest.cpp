@@ -399,7 +399,7 @@ TEST_F(DataFilesTest, ExitStaysOpenWhenASaveFails) {
   EXPECT_EQ(frontend_.messages[0].find(U"ファイルに記録できません。"), 0u);
   // The three are one set: the others are not written either, and the
   // window says so.
-  EXPECT_EQ(frontend_.messages[1], U"ORVEL.DT2、ORVEL.DT3 は記録せず、そのまま残しました。");
+  EXPECT_EQ(frontend_.messages[1], Full("ORVEL.DT2") + U"、" + Full("ORVEL.DT3") + U" は記録せず、そのまま残しました。");
   EXPECT_FALSE(fs::exists("ORVEL.DT2"));
   EXPECT_EQ(state_->QuietFlag, QuietFlag::Off);
   EXPECT_EQ(frontend_.inputFocused, 1);
@@ -722,7 +722,7 @@ TEST_F(DataFilesTest, AFamilyWhoseFolderIsGoneIsNeverSavedElsewhere) {
   frontend_.saveAnswers = {{SaveAndExitAnswer::Button::Ok, {true, false, true}}};
   EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
   EXPECT_EQ(frontend_.messages,
-            (std::vector<std::u32string>{gone, U"ORVEL.DT3 は記録せず、そのまま残しました。"}));
+            (std::vector<std::u32string>{gone, Full("ORVEL.DT3") + U" は記録せず、そのまま残しました。"}));
   EXPECT_TRUE(frontend_.questions.empty());
   EXPECT_FALSE(fs::exists("ORVEL.DT3"));
   // A quiet save (a signal) refuses all the same.
@@ -877,7 +877,7 @@ TEST_F(DataFilesTest, AFileSizeLimitFailsTheWholeSet) {
                                           {{DataKind::Expressions, U"ORVEL.DT1"}, {DataKind::Functions, U"ORVEL.DT2"}});
     bool told = frontend.messages == std::vector<std::u32string>{
                                          U"ファイルに記録できません。ORVEL.DT1\r\nファイルが大きすぎます。",
-                                         U"ORVEL.DT2 は記録せず、そのまま残しました。"};
+                                         Full("ORVEL.DT2") + U" は記録せず、そのまま残しました。"};
     ::_exit(!written && told ? 0 : 3);
   }
   int status = 0;
@@ -1174,8 +1174,9 @@ TEST_F(DataFilesTest, ANoThatKeepsTheWholeSetAsksNothingMore) {
   frontend_.yesNoAnswers = {false, true};
   EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
   EXPECT_EQ(frontend_.questions.size(), 1u);
-  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{Full("ORVEL.DT1") + U"、" + Full("ORVEL.DT2") +
-                                                            U"、ORVEL.DT3 は記録せず、そのまま残しました。"});
+  // Named alike, though only two were read.
+  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{Full("ORVEL.DT1") + U"、" + Full("ORVEL.DT2") + U"、" +
+                                                            Full("ORVEL.DT3") + U" は記録せず、そのまま残しました。"});
   EXPECT_EQ(Contents("ORVEL.DT1"), "another ORVEL saved this\r\n");
   EXPECT_EQ(Contents("ORVEL.DT2"), "G(X)=2\r\n");
   EXPECT_FALSE(fs::exists("ORVEL.DT3"));
