@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/LineEditor.h"
+#include "cli/PlotCommand.h"
 #include "engine/CatalogueSearch.h"
 #include "engine/NameHints.h"
 #include "engine/Engine.h"
@@ -63,6 +64,9 @@ constexpr const char* kUsage =
     "  --speak=list       読み上げる代わりに、結果の次の行に再生する音声ファイル名を表示する\n"
     "  --list-functions [グループ]  組み込み関数の名前・書式・説明をグループごとに表示する\n"
     "                     (グループは番号 1..9 か名前; 省略時はすべて)\n"
+    "  --plot 計算式 --from A --to B --output FILE [--size 幅x高さ]\n"
+    "                     X の関数としてグラフを描く。FILE の拡張子で .png (既定 800x500) .svg\n"
+    "                     .tsv (X<TAB>Y の標本) を書く。A と B は式でもよい (-PI)。何も記録しない\n"
     "  --help             この説明を表示する\n"
     "  --version          版とデータフォルダを表示する\n"
     "\n"
@@ -149,6 +153,7 @@ struct Options {
   int dataHomeIndex = 0;  // where --data-home stands among the arguments; 0 when it does not
   Speak speak = Speak::Off;
   std::optional<std::string> listGroup;  // set by --list-functions; empty for all groups
+  std::optional<PlotRequest> plot;        // set by --plot and its options
 };
 
 bool ReadNumber(const char* text, int low, int high, int& out) {
@@ -227,6 +232,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, Early
     } else if (arg == "--list-functions") {
       // The group is optional: a following word that is not an option.
       options.listGroup = (i + 1 < argc && argv[i + 1][0] != '-') ? argv[++i] : "";
+    } else if (IsPlotOption(arg)) {
+      const char* v = needValue(argv[i]);
+      if (!v) return false;
+      TakePlotOption(options.plot ? *options.plot : options.plot.emplace(), arg, v);
     } else if (arg == "--help" || arg == "-h") {
       early = Early::Help;
       return true;
@@ -238,7 +247,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, Early
       return false;
     }
   }
-  if (options.formulas.empty()) options.batch = true;
+  if (options.formulas.empty() && !options.plot) options.batch = true;
   return true;
 }
 
@@ -285,6 +294,8 @@ class Session {
   }
 
   const CalculatorState& State() const { return *state_; }
+  // What a plot evaluates against: it changes nothing of it.
+  CalculatorState& StateToPlot() { return *state_; }
 
   // Reading the catalogue is most of the work of a short run, and a formula
   // of digits and arithmetic signs alone names no function: the catalogue is
@@ -520,6 +531,16 @@ int RunTerminalCalculator(int argc, char** argv, std::FILE* in, std::FILE* out, 
   if (!options.dataDirectory.empty() && !std::filesystem::is_directory(options.dataDirectory, noFolder)) {
     std::fprintf(err, "orvel: データのフォルダ %s がありません\n", options.dataDirectory.c_str());
     return 1;
+  }
+  if (options.plot) {
+    const bool otherInput = !options.formulas.empty() || options.batch;
+    if (std::optional<int> bad = CheckPlotRequest(*options.plot, otherInput, err)) return *bad;
+    Session session(options, out, err);
+    session.NeedCatalogue();
+    // A plot changes nothing, so no data file is written back.
+    const int status = WritePlot(session.StateToPlot(), *options.plot, err);
+    session.LeaveStateToTheSystem();
+    return status;
   }
   Session session(options, out, err);
   for (size_t i = 0; i < options.formulas.size(); ++i)

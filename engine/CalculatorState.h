@@ -88,6 +88,8 @@ inline constexpr std::array<std::u32string_view, 3> kDataFileNames{U"ORVEL.DT1",
 // were not read into the stores; or a whole file that could not be read.
 enum class DataFileLoss { None, Partial, Unread };
 
+struct QuietRun;
+
 struct CalculatorState {
   // Request flow.
   orvel::CalcMode CalcMode = orvel::CalcMode::Normal;
@@ -127,6 +129,9 @@ struct CalculatorState {
   // On while a command of the window runs (CommandGuard): a command arriving
   // meanwhile, from the event loop of a modal question, does nothing.
   bool CommandRunning = false;
+  // Set only while a quiet evaluation runs (engine/QuietEvaluation.h): the
+  // stages then add no name to a store and assign nothing.
+  orvel::QuietRun* QuietRun = nullptr;
 
   // The settings: read at start-up and written back by the commands that
   // change them.

@@ -2,7 +2,9 @@
 # Starts the window on a private X server with a fresh settings file, types
 # a calculation and saves a picture of the window: docs/window.png as
 # designed, docs/window-dark.png under a dark desktop palette (qt6ct's
-# "darker" scheme) and docs/window-2x.png at Qt's scale factor 2; then
+# "darker" scheme) and docs/window-2x.png at Qt's scale factor 2, and in
+# the same three looks the result while typing (docs/live-result*.png) and
+# the plot window opened with Ctrl+G (docs/plot*.png); then
 # docs/save-and-exit-dark.png, the dialog the exit button opens, under the
 # dark palette, and docs/window-wayland.png, the window on headless weston
 # with the title bar Qt draws there.
@@ -22,8 +24,14 @@ mkdir -p "$work/config/qt6ct"
 printf '[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\nstyle=Fusion\n' \
   >"$work/config/qt6ct/qt6ct.conf"
 
+grab() {
+  "$root/build-release/grab_window" "$1" "$root/docs/$2"
+  echo "docs/$2 written"
+}
+
+# `shoot SUFFIX COMMAND...`: the three pictures of one look.
 shoot() {
-  local picture="$1"
+  local suffix="$1"
   shift
   rm -f "$work"/ORVEL.DT*
   start_window "$@"
@@ -33,14 +41,28 @@ shoot() {
     xdotool key Return
   done
   timeout 30 xdotool search --sync --name '^（答 1\.414' >/dev/null
-  "$root/build-release/grab_window" "$window" "$root/docs/$picture"
+  grab "$window" "window$suffix.png"
+
+  # The value shows under the formula while it is typed; the label follows
+  # the next turn of the event loop, which a picture cannot wait on.
+  xdotool key Escape
+  xdotool type --delay 5 "X^2*PI+1"
+  sleep 1
+  grab "$window" "live-result$suffix.png"
+
+  xdotool key Escape
+  xdotool type --delay 5 "SIN(X)*X"
+  xdotool key ctrl+g
+  plot="$(timeout 30 xdotool search --sync --onlyvisible --name '^グラフ: ' | head -n1)"
+  xdotool mousemove --sync --window "$plot" 470 150
+  sleep 1
+  grab "$plot" "plot$suffix.png"
   stop_window
-  echo "docs/$picture written"
 }
-shoot window.png "$orvel"
+shoot "" "$orvel"
 dark=(env QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$work/config" "$orvel")
-shoot window-dark.png "${dark[@]}"
-shoot window-2x.png env QT_SCALE_FACTOR=2 "$orvel"
+shoot -dark "${dark[@]}"
+shoot -2x env QT_SCALE_FACTOR=2 "$orvel"
 
 # The exit button (Alt+Q) opens the save-and-exit dialog; Esc cancels it.
 rm -f "$work"/ORVEL.DT*

@@ -17,7 +17,7 @@ namespace orvel {
 namespace {
 
 // Indexed by Setting.
-constexpr std::array<SettingKey, 11> kSettingKeys = {{
+constexpr std::array<SettingKey, 12> kSettingKeys = {{
     {U"PARAMATER", U"DISFORM", U"3", 1},
     {U"PARAMATER", U"DEGRAD", U"RAD", 3},
     {U"PARAMATER", U"MOUSEKEY", U"ON", 3},
@@ -29,8 +29,9 @@ constexpr std::array<SettingKey, 11> kSettingKeys = {{
     {U"PARAMATER", U"WRITEDT3", U"1", 1},
     {U"SOUND", U"SOUND_SW", U"ON1", 3},
     {U"SOUND", U"SPATH", U"", 63},
+    {U"PARAMATER", U"LIVERESULT", U"ON", 3},
 }};
-static_assert(kSettingKeys.size() == static_cast<size_t>(Setting::SoundPath) + 1);
+static_assert(kSettingKeys.size() == static_cast<size_t>(kLastSetting) + 1);
 
 bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
 

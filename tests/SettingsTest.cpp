@@ -249,7 +249,7 @@ TEST_F(SettingsTest, EveryKeyOfTheTableWithItsDefaultAndLength) {
       {Setting::DisplayMode, U"3"},     {Setting::AngleMode, U"DEG"},      {Setting::KeyboardMode, U"ON"},
       {Setting::DigitCount, U"12"},     {Setting::ResultWidth, U"1"},      {Setting::WindowPosition, U"TOP"},
       {Setting::WriteExpressions, U"1"}, {Setting::WriteFunctions, U"1"}, {Setting::WriteVariables, U"1"},
-      {Setting::VoiceMode, U"OFF"},     {Setting::SoundPath, U""},
+      {Setting::VoiceMode, U"OFF"},     {Setting::SoundPath, U""},         {Setting::LiveResult, U"ON"},
   };
   for (auto [setting, value] : expected) EXPECT_EQ(snapshot.Read(setting), value) << ToUtf8(KeyOf(setting).key);
   ASSERT_TRUE(settings.Write(Setting::VoiceMode, U"ON2"));

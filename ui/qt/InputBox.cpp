@@ -1,5 +1,6 @@
 #include "ui/qt/InputBox.h"
 
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -70,6 +71,18 @@ void InputBox::inputMethodEvent(QInputMethodEvent* event) {
 void InputBox::insertFromMimeData(const QMimeData* source) {
   if (refuseInsert && source && source->hasText() && refuseInsert(source->text())) return;
   QPlainTextEdit::insertFromMimeData(source);
+}
+
+QMenu* InputBox::BuildContextMenu(const QPoint& at) {
+  QMenu* menu = createStandardContextMenu(at);
+  if (extendContextMenu) extendContextMenu(*menu);
+  return menu;
+}
+
+void InputBox::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = BuildContextMenu(event->pos());
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }
 
 }  // namespace orvel::qt

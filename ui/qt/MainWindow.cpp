@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
@@ -23,6 +24,7 @@
 #include "ui/ControlCommands.h"
 #include "ui/ControlTable.h"
 #include "ui/Keyboard.h"
+#include "ui/LiveResult.h"
 #include "ui/qt/AboutBox.h"
 #include "ui/qt/Accelerators.h"
 #include "ui/qt/ApplicationIcon.h"
@@ -33,7 +35,9 @@
 #include "ui/qt/HelpWindow.h"
 #include "ui/qt/HintBalloon.h"
 #include "ui/qt/InputBox.h"
+#include "ui/qt/LiveResultLabel.h"
 #include "ui/qt/PanelModel.h"
+#include "ui/qt/PlotWindow.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/SaveAndExitDialog.h"
 #include "ui/qt/WindowAccess.h"
@@ -90,6 +94,7 @@ MainWindow::MainWindow(CalculatorState& state, const SettingsFile& settings)
   BuildControls();
   BuildKeyboard();
   SetUpAccess();
+  SetUpLooking();
   setGeometry(PixelRectOf({kMainWindow.left, kMainWindow.top, kMainWindow.clientWidth, kMainWindow.clientHeight},
                           twipsPerPixel_));
   // Never smaller than the design: the keyboard cannot slide over the box.
@@ -220,6 +225,24 @@ void MainWindow::NameControl(Control control) {
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     widget->setAccessibleName(ToQString(SpokenCaption(FromQString(label->text()))));
   }
+}
+
+void MainWindow::SetUpLooking() {
+  liveResult_ = new LiveResultLabel(state_, input_, this);
+  const auto plot = [this] { OpenPlotWindow(plotWindow_, state_, this, BoxText()); };
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this), &QShortcut::activated, this, plot);
+  input_->extendContextMenu = [this, plot](QMenu& menu) {
+    menu.addSeparator();
+    QAction* draw = menu.addAction(QStringLiteral("グラフを描く\tCtrl+G"), this, plot);
+    draw->setObjectName(QStringLiteral("PlotFormulas"));
+    QAction* live = menu.addAction(QStringLiteral("入力中の値を表示"), this, [this] {
+      SwitchLiveResult(state_, *this, settings_);
+      liveResult_->Refresh();
+    });
+    live->setObjectName(QStringLiteral("ShowLiveResult"));
+    live->setCheckable(true);
+    live->setChecked(state_.Settings.LiveResult);
+  };
 }
 
 // Each function key tells the catalogue's description of its function, and

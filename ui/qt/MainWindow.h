@@ -24,7 +24,9 @@ class FileForm;
 class HelpWindow;
 class HintBalloon;
 class InputBox;
+class LiveResultLabel;
 class PanelModel;
+class PlotWindow;
 
 class MainWindow : public QWidget, public Frontend, private ControlHost {
  public:
@@ -88,6 +90,9 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
   void ShowAbout() override;
   void EndProgram() override;
   void LayOut();
+  // The plot (Ctrl+G) and the result while typing, and their entries in the
+  // box's context menu.
+  void SetUpLooking();
   // Characters before the box's caret.
   int CaretCharacters() const;
 
@@ -104,6 +109,8 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
   FileForm* fileForm_ = nullptr;
   HelpWindow* helpWindow_ = nullptr;
   HintBalloon* hint_ = nullptr;
+  PlotWindow* plotWindow_ = nullptr;
+  LiveResultLabel* liveResult_ = nullptr;
   bool writingInput_ = false;
   HistoryRecall recall_;  // where Up and Down stand in the history
   bool keysDescribed_ = false;
