@@ -366,12 +366,11 @@ class Session {
   }
 
  private:
-  std::vector<std::pair<DataKind, std::u32string>> DataFiles() const {
-    std::vector<std::pair<DataKind, std::u32string>> files;
-    for (DataKind kind : kDataFileKinds) {
-      std::filesystem::path file = std::filesystem::path(options_.dataDirectory) / ToUtf8(DefaultDataFileName(kind));
-      files.emplace_back(kind, FromUtf8(file.string()));
-    }
+  // The folder's name is its bytes as given, whatever they are.
+  DataFileList DataFiles() const {
+    DataFileList files;
+    for (DataKind kind : kDataFileKinds)
+      files.emplace_back(kind, std::filesystem::path(options_.dataDirectory) / ToUtf8(DefaultDataFileName(kind)));
     return files;
   }
   void WriteLine(std::string_view text) {

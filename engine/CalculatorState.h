@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -139,19 +140,37 @@ struct CalculatorState {
   // Data files: per family (0 expressions, 1 user functions, 2 variables) the
   // last file name and directory of a successful read or write, and the file
   // as this run last saw it, so that a save never writes over what it did
-  // not read.
+  // not read. Names are paths: the file system's bytes, whatever they are.
   struct DataFamily {
-    explicit DataFamily(std::u32string name = {}) : lastName(std::move(name)) {}
-    std::u32string lastName;
-    std::u32string lastDirectory;
-    std::string seenPath;  // absolute; empty until the first read or write
+    explicit DataFamily(std::filesystem::path name = {}) : lastName(std::move(name)) {}
+    std::filesystem::path lastName;
+    std::filesystem::path lastDirectory;
+    std::filesystem::path seenPath;  // absolute; empty until the first read or write
     FileStamp seen;
+    uint64_t seenDigest = 0;  // of the bytes read or written (DigestOf)
     DataFileLoss loss = DataFileLoss::None;
-    bool agreed = false;  // the user said Yes to writing over the file as it is now
+    // The user's Yes to writing over a file as it was when asked: it holds
+    // while the file holds those bytes.
+    struct Agreement {
+      std::filesystem::path file;  // absolute; empty when there is none
+      bool present = false;
+      uint64_t size = 0;
+      uint64_t digest = 0;
+      bool keepCopy = false;  // what it holds that this run never read is kept first
+    } agreed;
   };
   std::array<DataFamily, 3> DataFamilies{
       {DataFamily(std::u32string(kDataFileNames[0])), DataFamily(std::u32string(kDataFileNames[1])),
        DataFamily(std::u32string(kDataFileNames[2]))}};
+  // The exit flow (its dialog, then its save) while it runs, and a signal's
+  // request to end meanwhile: the flow then finishes with the user's choices
+  // as they stand, asks nothing more, and the program ends (`saved` tells
+  // with which status).
+  struct ExitFlowState {
+    bool underWay = false;
+    bool endRequested = false;
+    bool saved = true;
+  } ExitFlow;
   orvel::DataKind CurrentKind = orvel::DataKind::None;
   orvel::QuietFlag QuietFlag = orvel::QuietFlag::Off;
   // Set once the start has read the data files. Until then the stores are

@@ -99,6 +99,7 @@ constexpr std::array<MessageRow, static_cast<size_t>(Count)> kMessages{{
     {SetKeptSeparator, U"、"},
     {NotOverwrittenUnseen, U"", U" は読み込んでいないため、上書きしません。"},
     {UnseenBeforeQuestion, U"", U" は読み込んでいないファイルです。\r\n"},
+    {BeyondReadLimit, U"8 MB を超えるデータファイルは次から読み込めないため、記録しません。"},
     {SettingsTooLarge, U"設定ファイル ", U" は 1 MB を超えるため読み込まず、既定の設定を使います。"},
     {SettingsNotAFile, U"設定ファイル ", U" は通常のファイルでないため読み込まず、既定の設定を使います。"},
     {SettingsNotSettings, U"", U" は設定ファイルの形 ([セクション] と キー=値 の行) でないため、設定を書き込みません。"},

@@ -98,6 +98,7 @@ enum class MessageKind : uint8_t {
   SetKeptSeparator,
   NotOverwrittenUnseen,
   UnseenBeforeQuestion,
+  BeyondReadLimit,
   // The settings file and the data folder.
   SettingsTooLarge,
   SettingsNotAFile,

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "engine/CommandGuard.h"
@@ -124,14 +123,37 @@ std::u32string_view VariableNameOfRow(std::u32string_view row) {
 
 bool ExitWithoutGuard(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
   LeaveTopmostForDialog(state, frontend);
+  state.ExitFlow.underWay = true;
   SaveAndExitAnswer answer = frontend.AskSaveAndExit(ReadSaveAndExitChecks(settings));
+  // A signal while the dialog was open ends the program with the boxes as
+  // the user left them.
+  if (state.ExitFlow.endRequested) answer.button = SaveAndExitAnswer::Button::Ok;
   // A failed save keeps the window open, so that nothing is lost.
-  if (answer.button != SaveAndExitAnswer::Button::Ok || !SaveAndExitOk(state, frontend, settings, answer.checks))
-    SaveAndExitCancel(state);
+  const bool saved = answer.button == SaveAndExitAnswer::Button::Ok && SaveAndExitOk(state, frontend, settings, answer.checks);
+  if (!saved) SaveAndExitCancel(state);
+  state.ExitFlow.underWay = false;
   RestoreTopmostAfterDialog(state, frontend);
+  if (state.ExitFlow.endRequested) {
+    state.ExitFlow.saved = saved;
+    state.QuietFlag = QuietFlag::Off;
+    return true;
+  }
   if (state.QuietFlag == QuietFlag::Off) return true;
   state.QuietFlag = QuietFlag::Off;
   return false;
+}
+
+// The ticked families saved as one set, and the ticks and the voice stored
+// for the next time.
+bool SaveTicked(CalculatorState& state, Frontend& frontend, const SettingsFile& settings, const SaveChecks& checks,
+                bool mayAsk) {
+  state.QuietFlag = QuietFlag::On;
+  const bool allWritten = SaveFamiliesTogether(state, frontend, checks, mayAsk);
+  state.QuietFlag = QuietFlag::Off;
+  state.Settings.WriteChecks = checks;
+  for (Setting key : kWriteCheckKeys) StoreSetting(state, frontend, settings, key);
+  StoreSetting(state, frontend, settings, Setting::VoiceMode);
+  return allWritten;
 }
 
 // The mode label steps from normal calculation to the same function, to
@@ -610,58 +632,24 @@ SaveChecks ReadSaveAndExitChecks(const SettingsFile& settings) {
 
 bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
                    const SaveChecks& checks) {
-  static constexpr std::array<DataKind, 3> kKinds = {DataKind::Expressions, DataKind::Functions,
-                                                     DataKind::Variables};
-  // The ticked files go where they came from, all under one lock of their
-  // folders, so that another program's save never mixes with these.
-  std::vector<std::pair<DataKind, std::u32string>> files;
-  bool allWritten = true;
-  bool setKept = false;
-  for (size_t i = 0; i < checks.size() && !setKept; ++i) {
-    if (!checks[i]) continue;
-    // A family whose folder is gone is not saved anywhere else in its
-    // place; the window stays open for the file dialog or an unticked box.
-    std::u32string lost = LostFolderMessage(state, kKinds[i]);
-    if (!lost.empty()) {
-      frontend.ShowMessage(lost);
-      allWritten = false;
-      continue;
-    }
-    // A file this run could not read, or that changed on disk since, is
-    // written over only on the user's word; without it the save refuses
-    // that file as a quiet save does, and the window stays open. A No for a
-    // file another program saved keeps the whole set as it is: nothing
-    // more is asked, and nothing is written.
-    std::u32string question = WriteBackQuestion(state, kKinds[i]);
-    if (!question.empty()) {
-      if (frontend.AskYesNo(question)) AcceptWriteBack(state, kKinds[i]);
-      else if (WriteBackKeepsTheSet(state, kKinds[i])) setKept = true;
-    }
-    files.emplace_back(kKinds[i], LastDataFileName(state, kKinds[i]));
+  // The ticked files go where they came from, as one set under one lock of
+  // their folders, so that another program's save never mixes with these.
+  // A file this run could not read, or that changed on disk since, is
+  // written over only on the user's word, and a No (or an end asked for
+  // meanwhile) keeps the whole set as it is; the window stays open.
+  return SaveTicked(state, frontend, settings, checks, !state.ExitFlow.endRequested);
+}
+
+SignalEnd SaveAtSignal(CalculatorState& state, Frontend& quiet, const SettingsFile& settings) {
+  if (state.ExitFlow.underWay) {
+    // The user's choices are being carried out: re-entering the save from
+    // the event loop of one of its boxes would write what the stored ticks
+    // say instead.
+    state.ExitFlow.endRequested = true;
+    return SignalEnd::Deferred;
   }
-  if (setKept) {
-    std::u32string names;
-    for (size_t i = 0; i < checks.size(); ++i) {
-      if (!checks[i] || !LostFolderMessage(state, kKinds[i]).empty()) continue;
-      if (!names.empty()) names += MessageText(MessageKind::SetKeptSeparator);
-      // Each by its full name: a file read from a folder the dialog chose
-      // has one, a default file never read is still a bare name.
-      std::error_code error;
-      const std::filesystem::path file = std::filesystem::path(ToUtf8(LastDataFileName(state, kKinds[i])));
-      const std::filesystem::path full = std::filesystem::absolute(file, error);
-      names += FromUtf8((error ? file : full.lexically_normal()).string());
-    }
-    frontend.ShowMessage(MessageWith(MessageKind::SetKept, names));
-    allWritten = false;
-  } else if (!files.empty()) {
-    state.QuietFlag = QuietFlag::On;
-    allWritten = WriteDataFilesTogether(state, frontend, files) && allWritten;
-    state.QuietFlag = QuietFlag::Off;
-  }
-  state.Settings.WriteChecks = checks;
-  for (Setting key : kWriteCheckKeys) StoreSetting(state, frontend, settings, key);
-  StoreSetting(state, frontend, settings, Setting::VoiceMode);
-  return allWritten;
+  return SaveTicked(state, quiet, settings, ReadSaveAndExitChecks(settings), false) ? SignalEnd::Saved
+                                                                                    : SignalEnd::Failed;
 }
 
 void SaveAndExitCancel(CalculatorState& state) { state.QuietFlag = QuietFlag::Cancelled; }

@@ -179,10 +179,11 @@ void ShowVoiceIndicator(const CalculatorState& state, Frontend& frontend);
 
 // The save-and-exit dialog: the ticks of its boxes as it opens (WRITEDT1..3).
 SaveChecks ReadSaveAndExitChecks(const SettingsFile& settings);
-// OK: writes the ticked files quietly to where they came from, then stores
-// the ticks and the voice setting. A ticked file that could not be read, or
-// that changed on disk since, is first put to the user as the overwrite
-// question; a No keeps it as it is.
+// OK: writes the ticked files quietly to where they came from, as one set,
+// then stores the ticks and the voice setting. A ticked file that could not
+// be read, or that changed on disk since, is first put to the user as the
+// overwrite question; a No keeps the whole set as it is, and so does a file
+// that cannot be written.
 // True when every ticked file was written (a failure has been shown).
 bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
                    const SaveChecks& checks);
@@ -196,6 +197,18 @@ void SaveAndExitCancel(CalculatorState& state);
 bool ExitMainWindow(CalculatorState& state, Frontend& frontend, const SettingsFile& settings);
 // Cmd12: the same, then the focus back to the box when the window stays.
 bool PressExitButton(CalculatorState& state, Frontend& frontend, const SettingsFile& settings);
+
+// An end without the dialog (SIGTERM, SIGHUP, SIGINT, the end of the desktop
+// session), `quiet` showing no box. Outside the exit flow the families the
+// stored ticks name are saved as the dialog's OK would, asking nothing:
+// Saved, or Failed when one could not be (the program then ends with status
+// 1). Inside the exit flow (its dialog or its save waiting in a box) nothing
+// is saved here: the flow is asked to finish with the user's choices as they
+// stand, asking nothing more, and then ends the program with
+// ExitFlow.saved telling how it went (Deferred). The front end closes its
+// open boxes so that the flow goes on.
+enum class SignalEnd { Saved, Failed, Deferred };
+SignalEnd SaveAtSignal(CalculatorState& state, Frontend& quiet, const SettingsFile& settings);
 
 // --- The window's load --------------------------------------------------------
 

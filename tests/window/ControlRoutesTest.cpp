@@ -34,7 +34,8 @@ class RecordingWindow : public MainWindow {
   using MainWindow::MainWindow;
   void ShowMessage(std::u32string_view text) override { messages.emplace_back(text); }
   bool AskYesNo(std::u32string_view) override { return false; }
-  std::optional<std::u32string> ChooseFile(DataKind kind, std::u32string_view verb, std::u32string_view) override {
+  std::optional<std::filesystem::path> ChooseFile(DataKind kind, std::u32string_view verb,
+                                                  const std::filesystem::path&) override {
     fileDialogs.emplace_back(kind, std::u32string(verb));
     return std::nullopt;
   }

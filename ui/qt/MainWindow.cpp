@@ -373,9 +373,9 @@ void MainWindow::EndProgram() {
   QApplication::quit();
 }
 
-bool MainWindow::SaveQuietly() {
+SignalEnd MainWindow::SaveQuietly() {
   QuietFrontend quiet;
-  return SaveAndExitOk(state_, quiet, settings_, ReadSaveAndExitChecks(settings_));
+  return SaveAtSignal(state_, quiet, settings_);
 }
 
 // --- Frontend ---------------------------------------------------------------
@@ -386,7 +386,11 @@ static void ShowMessageBox(QWidget* parent, std::u32string_view text) {
   box.exec();
 }
 
-void MainWindow::ShowMessage(std::u32string_view text) { ShowMessageBox(this, text); }
+void MainWindow::ShowMessage(std::u32string_view text) {
+  // The exit flow finishing on a signal: nobody is there to close a box.
+  if (state_.ExitFlow.endRequested) return QuietFrontend().ShowMessage(text);
+  ShowMessageBox(this, text);
+}
 
 // Under the input box, as wide as it: it covers the top of the history until
 // the next key.
@@ -403,8 +407,8 @@ bool MainWindow::AskYesNo(std::u32string_view question) {
 
 // The calculator's own file dialog, made at its first use and kept hidden
 // between uses, so it opens again in the folder it was left in.
-std::optional<std::u32string> MainWindow::ChooseFile(DataKind kind, std::u32string_view verb,
-                                                     std::u32string_view proposedName) {
+std::optional<std::filesystem::path> MainWindow::ChooseFile(DataKind kind, std::u32string_view verb,
+                                                            const std::filesystem::path& proposedName) {
   if (!fileForm_) {
     fileForm_ = new FileForm(this);
     // Over the dialog that raised it, not behind it over the window.

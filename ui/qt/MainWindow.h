@@ -32,10 +32,10 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
  public:
   MainWindow(CalculatorState& state, const SettingsFile& settings);
 
-  // The families WRITEDT1..3 ask for, written without any dialog, as the
-  // save-and-exit dialog's OK would: for SIGTERM and the end of the session.
-  // False when one of them was refused or failed (and was reported).
-  bool SaveQuietly();
+  // SIGTERM and the end of the session: the families WRITEDT1..3 ask for,
+  // written without any dialog as the save-and-exit dialog's OK would, or,
+  // inside the exit flow, that flow asked to finish (SaveAtSignal).
+  SignalEnd SaveQuietly();
 
   // Fits every caption to its control (ui/qt/CaptionFit.h). The window does
   // it once it has asked to be shown, before its first paint.
@@ -48,8 +48,8 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
   void ShowMessage(std::u32string_view text) override;
   void ShowHint(std::u32string_view text) override;
   bool AskYesNo(std::u32string_view question) override;
-  std::optional<std::u32string> ChooseFile(DataKind kind, std::u32string_view verb,
-                                           std::u32string_view proposedName) override;
+  std::optional<std::filesystem::path> ChooseFile(DataKind kind, std::u32string_view verb,
+                                                  const std::filesystem::path& proposedName) override;
   SaveAndExitAnswer AskSaveAndExit(const SaveChecks& ticked) override;
   void SetInputText(std::u32string_view text) override;
   void SetInputTextColour(Colour colour) override;

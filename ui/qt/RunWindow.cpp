@@ -152,9 +152,19 @@ int RunWindow(int argc, char** argv) {
   // the stores are empty and saving them would empty the files: a signal
   // then ends the program at once and writes nothing.
   bool looping = false;
+  // The exit flow waits in one of its boxes: closed, the flow goes on with
+  // the user's choices and ends the program itself.
+  auto closeBoxes = [] {
+    while (QWidget* box = QApplication::activeModalWidget()) {
+      box->close();
+      if (QApplication::activeModalWidget() == box) break;
+    }
+  };
   auto endQuietly = [&](int signal) {
     if (!state->DataFilesRead) EndBySignal(signal);
-    const int status = window.SaveQuietly() ? 0 : 1;
+    const SignalEnd end = window.SaveQuietly();
+    if (end == SignalEnd::Deferred) return closeBoxes();
+    const int status = end == SignalEnd::Saved ? 0 : 1;
     if (looping) {
       QApplication::exit(status);
       return;
@@ -190,12 +200,14 @@ int RunWindow(int argc, char** argv) {
     }
   }
   QObject::connect(&application, &QGuiApplication::commitDataRequest, [&](QSessionManager&) {
-    if (state->DataFilesRead) window.SaveQuietly();
+    if (state->DataFilesRead && window.SaveQuietly() == SignalEnd::Deferred) closeBoxes();
   });
 
   StartProgram(*state, window, settings);
   looping = true;
-  return application.exec();
+  const int status = application.exec();
+  // An exit flow a signal finished: a file it could not save ends with 1.
+  return state->ExitFlow.endRequested && !state->ExitFlow.saved ? 1 : status;
 }
 
 }  // namespace orvel::qt
