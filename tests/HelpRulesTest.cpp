@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PipeInPlace.h"
 #include "RecordingFrontend.h"
 #include "TempFolder.h"
 #include "engine/CatalogueSearch.h"
@@ -80,6 +81,30 @@ TEST_F(HelpFolderTest, TheStartFolderComesBeforeTheShippedHelp) {
   EXPECT_EQ(FindHelpFolder(U"/nonexistent", shipped), shipped);
   EXPECT_TRUE(FindHelpFolder(U"/nonexistent", folder_ / "gone").empty());
   EXPECT_NE(MissingHelpText(start).find(start), std::u32string::npos);
+}
+
+// Beside the contents page: a pipe (which would hold the window at Alt+H for
+// good), a link to an endless device and a page past the bound (which would
+// fill the memory). The anchor scan reads none of them, and the pages
+// beside them still count.
+TEST_F(HelpFolderTest, OnlyRegularPagesWithinTheBoundAreRead) {
+  Put(folder_ / "index.html", R"(<h2 id="fn-SIN">SIN</h2>)");
+  testing::PipeInPlace pipe(folder_ / "pipe.html", R"(<h2 id="fn-PIPE">PIPE</h2>)");
+  ASSERT_TRUE(pipe.Made());
+  std::filesystem::create_symlink("/dev/zero", folder_ / "zero.html");
+  Put(folder_ / "huge.html", R"(<h2 id="fn-HUGE">HUGE</h2>)");
+  std::filesystem::resize_file(folder_ / "huge.html", kHelpPageLimit + 1);
+  Put(folder_ / "largest.html", R"(<h2 id="fn-LARGEST">LARGEST</h2>)");
+  std::filesystem::resize_file(folder_ / "largest.html", kHelpPageLimit);
+
+  HelpAnchors anchors = HelpAnchors::OfFolder(folder_);
+  EXPECT_TRUE(anchors.FunctionEntry(U"SIN"));
+  EXPECT_TRUE(anchors.FunctionEntry(U"LARGEST"));
+  EXPECT_FALSE(anchors.FunctionEntry(U"PIPE"));
+  EXPECT_FALSE(anchors.FunctionEntry(U"HUGE"));
+  EXPECT_FALSE(ReadHelpPage(folder_ / "zero.html"));
+  EXPECT_FALSE(ReadHelpPage(folder_ / "pipe.html"));
+  EXPECT_TRUE(pipe.StillAPipe());
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "ui/HelpRules.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "engine/CatalogueSearch.h"
 #include "engine/Text.h"
+#include "storage/FileIo.h"
 #include "storage/FunctionCatalogue.h"
 
 namespace orvel {
@@ -71,6 +71,12 @@ std::filesystem::path FindHelpFolder(std::u32string_view startDirectory, const s
   return {};
 }
 
+std::optional<std::string> ReadHelpPage(const std::filesystem::path& page) {
+  FileContents contents = ReadWholeFile(page, kHelpPageLimit);
+  if (contents.status != FileReadStatus::Read) return std::nullopt;
+  return std::move(contents.bytes);
+}
+
 std::u32string MissingHelpText(std::u32string_view startDirectory) {
   std::u32string text = U"ヘルプが見つかりません。\n\n「help」フォルダ（目次 ";
   text += FromUtf8(kHelpContentsPage);
@@ -110,11 +116,8 @@ HelpAnchors HelpAnchors::OfFolder(const std::filesystem::path& folder) {
   for (; !error && it != std::filesystem::directory_iterator(); it.increment(error))
     if (it->path().extension() == ".html") pages.push_back(it->path().filename());
   std::sort(pages.begin(), pages.end());
-  for (const std::filesystem::path& page : pages) {
-    std::ifstream in(folder / page, std::ios::binary);
-    std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    anchors.AddPage(page, html);
-  }
+  for (const std::filesystem::path& page : pages)
+    if (std::optional<std::string> html = ReadHelpPage(folder / page)) anchors.AddPage(page, *html);
   return anchors;
 }
 
