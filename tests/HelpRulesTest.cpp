@@ -50,6 +50,8 @@ TEST(HelpAnchors, AFunctionsEntryByItsAnchor) {
   anchors.AddPage("contents.html", R"(<h1 id="top">目次</h1><a href="ref-1.html#sin">SIN</a>)");
   anchors.AddPage("ref-1.html", R"(<dt id="sin">SIN</dt><dt id='fn-A_CM'>A_CM</dt><a name="COS">)");
   anchors.AddPage("ref-2.html", R"(<dt id="SIN">again</dt>)");
+  // A value left open hides no anchor in the other quote.
+  anchors.AddPage("ref-3.html", R"(<p id="left open><dt id='ATAN'>ATAN</dt><a name="x>)");
 
   auto sin = anchors.FunctionEntry(U"SIN");
   ASSERT_TRUE(sin);
@@ -59,6 +61,7 @@ TEST(HelpAnchors, AFunctionsEntryByItsAnchor) {
   ASSERT_TRUE(cm);
   EXPECT_EQ(cm->anchor, "fn-A_CM");
   EXPECT_TRUE(anchors.FunctionEntry(U"COS"));
+  EXPECT_TRUE(anchors.FunctionEntry(U"ATAN"));
   EXPECT_FALSE(anchors.FunctionEntry(U"CM"));  // "_" is part of the name, not a prefix
   EXPECT_FALSE(anchors.FunctionEntry(U"TAN"));
 }

@@ -47,11 +47,19 @@ std::vector<std::u32string_view> WordsOf(std::u32string_view query) {
 std::vector<std::string_view> AnchorValues(std::string_view html) {
   std::vector<std::string_view> values;
   for (std::string_view attribute : {std::string_view(" id="), std::string_view(" name=")}) {
+    // A value whose quote is never closed takes nothing, and neither can a
+    // later one in that quote; one in the other quote still counts.
+    bool unclosed[2] = {false, false};
     for (size_t at = html.find(attribute); at != std::string_view::npos; at = html.find(attribute, at + 1)) {
       size_t open = at + attribute.size();
       if (open >= html.size() || (html[open] != '"' && html[open] != '\'')) continue;
+      bool& quoteUnclosed = unclosed[html[open] == '"' ? 0 : 1];
+      if (quoteUnclosed) continue;
       size_t close = html.find(html[open], open + 1);
-      if (close == std::string_view::npos) break;
+      if (close == std::string_view::npos) {
+        quoteUnclosed = true;
+        continue;
+      }
       values.push_back(html.substr(open + 1, close - open - 1));
     }
   }
