@@ -72,7 +72,11 @@ constexpr const char* kUsage =
     "表示形式・桁数・全角・角度は、オプションがなければ設定ファイル (ORVEL.INI) から読みます (書き込みはしません)。\n"
     "\n"
     "終了コード: 0 すべての入力を処理した, 1 データファイルを書き戻せなかった (またはデータフォルダを\n"
-    "           作れなかった), 2 オプションが不正\n";
+    "           作れなかった、--data のフォルダがない), 2 オプションが不正\n";
+
+// After the line that names a bad option: where the usage is, rather than
+// the whole of it, which would scroll the reason away.
+constexpr const char* kSeeHelp = "orvel: 使い方は orvel --help で表示されます\n";
 
 enum class Speak { Off, Play, List };
 
@@ -499,7 +503,7 @@ int RunTerminalCalculator(int argc, char** argv, std::FILE* in, std::FILE* out, 
   Options options;
   Early early = Early::None;
   if (!ParseOptions(argc, argv, options, err, early)) {
-    std::fputs(kUsage, err);
+    std::fputs(kSeeHelp, err);
     return 2;
   }
   if (early == Early::Help) {
@@ -511,6 +515,13 @@ int RunTerminalCalculator(int argc, char** argv, std::FILE* in, std::FILE* out, 
     return 0;
   }
   if (options.listGroup) return ListFunctions(*options.listGroup, out, err) ? 0 : 2;
+  // A data folder that is not there is said once, before anything is
+  // calculated, rather than by three failed saves at the end.
+  std::error_code noFolder;
+  if (!options.dataDirectory.empty() && !std::filesystem::is_directory(options.dataDirectory, noFolder)) {
+    std::fprintf(err, "orvel: データのフォルダ %s がありません\n", options.dataDirectory.c_str());
+    return 1;
+  }
   Session session(options, out, err);
   for (size_t i = 0; i < options.formulas.size(); ++i)
     session.Handle(options.formulas[i], "-e" + std::to_string(i + 1));
@@ -525,7 +536,7 @@ std::optional<int> PrepareArguments(int& argc, char** argv, std::FILE* err) {
   Options options;
   Early early = Early::None;
   if (!ParseOptions(argc, argv, options, err, early)) {
-    std::fputs(kUsage, err);
+    std::fputs(kSeeHelp, err);
     return 2;
   }
   if (early != Early::None || options.dataHomeIndex == 0) return std::nullopt;

@@ -1166,8 +1166,9 @@ TEST_F(DataFilesTest, ANoThatKeepsTheWholeSetAsksNothingMore) {
   frontend_.yesNoAnswers = {false, true};
   EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
   EXPECT_EQ(frontend_.questions.size(), 1u);
-  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{Full("ORVEL.DT1") + U"、" + Full("ORVEL.DT2") +
-                                                            U"、ORVEL.DT3 は記録せず、そのまま残しました。"});
+  // Named alike, though only two were read.
+  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{Full("ORVEL.DT1") + U"、" + Full("ORVEL.DT2") + U"、" +
+                                                            Full("ORVEL.DT3") + U" は記録せず、そのまま残しました。"});
   EXPECT_EQ(Contents("ORVEL.DT1"), "another ORVEL saved this\r\n");
   EXPECT_EQ(Contents("ORVEL.DT2"), "G(X)=2\r\n");
   EXPECT_FALSE(fs::exists("ORVEL.DT3"));

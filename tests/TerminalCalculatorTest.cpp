@@ -110,12 +110,22 @@ TEST(TerminalCalculator, DefinitionsBeforeTheFormulas) {
             "orvel:-e2: G は関数名ではないため、値 0 の新しい変数として計算しました。 (一覧: orvel --list-functions)\n");
 }
 
-TEST(TerminalCalculator, BadOptionsGiveUsageAndStatusTwo) {
-  for (const char* bad : {"--display 8", "--digits 16", "--digits x", "--nope", "-e"}) {
-    ProgramRun run = Orvel(bad);
-    EXPECT_EQ(run.status, 2) << bad;
-    EXPECT_NE(run.err.find("--display"), std::string::npos) << bad;
-    EXPECT_EQ(run.out, "") << bad;
+// A bad option is named in one line, and a second says where the usage is:
+// the whole usage would scroll the reason away.
+TEST(TerminalCalculator, ABadOptionIsNamedInOneLineThenThePointerToHelp) {
+  const struct {
+    const char* arguments;
+    const char* named;
+  } cases[] = {{"--display 8", "--display"}, {"--digits 20", "20"}, {"--digits x", "--digits"},
+               {"--bogus", "--bogus"},       {"-e", "-e"},           {"--data-home --nope", "--nope"}};
+  for (const auto& bad : cases) {
+    ProgramRun run = Orvel(bad.arguments);
+    EXPECT_EQ(run.status, 2) << bad.arguments;
+    EXPECT_EQ(run.out, "") << bad.arguments;
+    const size_t firstEnd = run.err.find('\n');
+    ASSERT_NE(firstEnd, std::string::npos) << bad.arguments;
+    EXPECT_NE(run.err.substr(0, firstEnd).find(bad.named), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.substr(firstEnd + 1), "orvel: 使い方は orvel --help で表示されます\n") << bad.arguments;
   }
   ProgramRun help = Orvel("--help");
   EXPECT_EQ(help.status, 0);
@@ -164,13 +174,18 @@ TEST(TerminalCalculator, DataFilesAreReadAtTheStartAndWrittenBackAtTheEnd) {
             "X=5 \x81\x81 5.\r\nF(3) \x81\x81 6.\r\nF(X)+$A \x81\x81 13.\r\n");
 }
 
-TEST(TerminalCalculator, AFailedSaveIsReportedWithStatusOne) {
+// A data folder that is not there (or is a file) is said once, before
+// anything is calculated, and the run ends with status 1.
+TEST(TerminalCalculator, ADataFolderThatIsNotThereIsSaidBeforeAnyCalculation) {
   TempFolder folder;
   std::ofstream(folder / "file") << "not a folder";
-  ProgramRun run = Orvel("--data '" + (folder / "file") + "' -e 1");
-  EXPECT_EQ(run.out, "1.\n");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("ORVEL.DT1"), std::string::npos);
+  for (const std::string missing : {folder / "file", folder / "gone"}) {
+    ProgramRun run = Orvel("--data '" + missing + "' -e 1", "");
+    EXPECT_EQ(run.out, "") << missing;
+    EXPECT_EQ(run.status, 1) << missing;
+    EXPECT_EQ(run.err, "orvel: データのフォルダ " + missing + " がありません\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
 }
 
 TEST(TerminalCalculator, SpeakListNamesTheWaveFilesOfEachResult) {

@@ -28,6 +28,12 @@ std::u32string SpokenCaption(std::u32string_view caption) {
 std::u32string_view ControlPurpose(Control control) {
   switch (control) {
     case Control::Frm1: return U"ボタンバー";
+    case Control::Cmd9: return U"キーボード表示の切替";
+    case Control::Cmd16: return U"いつも手前に表示の切替";
+    case Control::Comd19: return U"音声読み上げの切替";
+    case Control::Cmd17: return U"ヘルプ";
+    case Control::Cmd6: return U"版の情報";
+    case Control::Cmd1_0: return U"結果の全角と半角の切替";
     case Control::Label1: return U"音声の状態";
     case Control::Shape1: return U"計算式の枠";
     case Control::Txt1: return U"計算式";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "engine/CommandGuard.h"
@@ -197,17 +198,20 @@ void MoveInsertionPoint(CalculatorState& state, int position) {
   state.InputCursor = static_cast<int16_t>(std::min<size_t>(at, INT16_MAX));
 }
 
-bool RecallHistory(CalculatorState& state, Frontend& frontend, int& back, int step) {
+bool RecallHistory(CalculatorState& state, Frontend& frontend, HistoryRecall& recall, int step,
+                   std::u32string_view boxText) {
   CommandGuard guard(state);
   if (!guard) return false;
   const bool functions = state.CalcMode == CalcMode::Definition;
   const int count = functions ? state.UserFunctions.Count() : state.History.Count();
   if (count == 0) return false;
-  const int wanted = std::clamp(back - step, 0, count);
-  if (wanted == back) return true;
-  back = wanted;
+  const int wanted = std::clamp(recall.back - step, 0, count);
+  if (wanted == recall.back) return true;
+  if (recall.back == 0) recall.draft = boxText;
+  recall.back = wanted;
+  const int back = wanted;
   if (back == 0) {
-    ShowInputText(state, frontend, U"");
+    ShowInputText(state, frontend, recall.draft);
     return true;
   }
   std::u32string_view line = functions ? std::u32string_view(state.UserFunctions[count - back + 1])
@@ -659,7 +663,12 @@ bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFil
     for (size_t i = 0; i < checks.size(); ++i) {
       if (!checks[i] || !LostFolderMessage(state, kKinds[i]).empty()) continue;
       if (!names.empty()) names += MessageText(MessageKind::SetKeptSeparator);
-      names += LastDataFileName(state, kKinds[i]);
+      // Each by its full name: a file read from a folder the dialog chose
+      // has one, a default file never read is still a bare name.
+      std::error_code error;
+      const std::filesystem::path file = std::filesystem::path(ToUtf8(LastDataFileName(state, kKinds[i])));
+      const std::filesystem::path full = std::filesystem::absolute(file, error);
+      names += FromUtf8((error ? file : full.lexically_normal()).string());
     }
     frontend.ShowMessage(MessageWith(MessageKind::SetKept, names));
     allWritten = false;

@@ -54,9 +54,15 @@ void MoveInsertionPoint(CalculatorState& state, int position);
 // Up (step -1) and Down (step +1) in the box with the caret on its first or
 // last line: the formula of an older or newer line of List2 (the history,
 // or the user functions in definition mode) into the box, not submitted.
-// `back` counts the lines gone back, 0 before the first Up; Down from the
-// newest empties the box. False when there is nothing to recall.
-bool RecallHistory(CalculatorState& state, Frontend& frontend, int& back, int step);
+// The first Up keeps what the box held (the draft, a formula being typed),
+// and Down from the newest line brings it back, as shells do. False when
+// there is nothing to recall.
+struct HistoryRecall {
+  int back = 0;  // lines gone back; 0 before the first Up
+  std::u32string draft;
+};
+bool RecallHistory(CalculatorState& state, Frontend& frontend, HistoryRecall& recall, int step,
+                   std::u32string_view boxText);
 
 // --- Display settings: Cmd1(0..7), Cmd15(1..2), Lbl6 -----------------------
 

@@ -54,15 +54,16 @@ enum class KeyAction { Insert, Escape, Execute, BackSpace, Delete, Left, Right, 
 struct ActionCaption {
   std::u32string_view caption;
   KeyAction action;
+  std::u32string_view description;  // for screen readers: a caption of a word or a sign
 };
 constexpr std::array<ActionCaption, 7> kActionCaptions{{
-    {U"ESC", KeyAction::Escape},
-    {U"実行", KeyAction::Execute},
-    {U"BS", KeyAction::BackSpace},
-    {U"DEL", KeyAction::Delete},
-    {U"←", KeyAction::Left},
-    {U"→", KeyAction::Right},
-    {U"切替", KeyAction::SwitchCaptions},
+    {U"ESC", KeyAction::Escape, U"計算式を消す"},
+    {U"実行", KeyAction::Execute, U"計算する"},
+    {U"BS", KeyAction::BackSpace, U"カーソルの前の1文字を消す"},
+    {U"DEL", KeyAction::Delete, U"カーソルの後の1文字を消す"},
+    {U"←", KeyAction::Left, U"カーソルを左へ"},
+    {U"→", KeyAction::Right, U"カーソルを右へ"},
+    {U"切替", KeyAction::SwitchCaptions, U"キーの表示を切り替える (逆関数、双曲線関数など)"},
 }};
 
 KeyAction ActionOf(std::u32string_view caption) {
@@ -72,6 +73,12 @@ KeyAction ActionOf(std::u32string_view caption) {
 }
 
 }  // namespace
+
+std::u32string_view KeyActionDescription(std::u32string_view caption) {
+  for (const ActionCaption& entry : kActionCaptions)
+    if (entry.caption == caption) return entry.description;
+  return {};
+}
 
 const std::array<KeySpec, kKeyCount> kKeys = {{
     Key(5880, 960, 375, 240, kKeyType, U"0"),

@@ -33,6 +33,10 @@ std::array<std::u32string_view, kKeyCount> KeyCaptions(const CalculatorState& st
 // move, delete, clear, submit or switch instead.
 std::u32string KeyInsertion(int index, std::u32string_view caption);
 
+// What a key that moves, deletes, clears, submits or switches does, told to
+// screen readers beside its caption; empty for the keys that insert.
+std::u32string_view KeyActionDescription(std::u32string_view caption);
+
 // A click on KEY(index): inserts at the keyboard's insertion point, moves it,
 // deletes, clears (Esc), submits (実行) or switches the caption set (切替),
 // then focuses the box.

@@ -231,6 +231,18 @@ TEST_F(InputBoxTest, UpAndDownRecallEarlierFormulas) {
   EXPECT_LT(Caret(), 3);
   QTest::keyClick(Box(), Qt::Key_Up);  // from the first line: the newest formula
   EXPECT_EQ(BoxText(), QStringLiteral("2*3"));
+
+  // The formula being typed (the draft) comes back with Down, as in shells.
+  QTest::keyClick(Box(), Qt::Key_Escape);
+  QTest::keyClicks(Box(), QStringLiteral("99*"));
+  QTest::keyClick(Box(), Qt::Key_Up);
+  EXPECT_EQ(BoxText(), QStringLiteral("2*3"));
+  QTest::keyClick(Box(), Qt::Key_Up);
+  QTest::keyClick(Box(), Qt::Key_Down);
+  QTest::keyClick(Box(), Qt::Key_Down);
+  EXPECT_EQ(BoxText(), QStringLiteral("99*"));
+  EXPECT_EQ(Caret(), 3);
+  EXPECT_EQ(state_.History.Count(), 2);
 }
 
 // Alt+H opens Help (the key "&h" only shows its letter underlined), Alt+O
@@ -242,7 +254,6 @@ TEST_F(InputBoxTest, AltHOpensHelpAndKanaAcceleratorsMatchBothWidths) {
   QTest::keyClick(Box(), Qt::Key_O, Qt::AltModifier);
   QTest::keyClick(window_.get(), Qt::Key_O, Qt::AltModifier);
   QApplication::processEvents();
-  QTest::qWait(50);
   EXPECT_EQ(BoxText(), QString());
   EXPECT_EQ(KeyShowing(QStringLiteral("&h"))->shortcut(), QKeySequence());
   EXPECT_EQ(KeyShowing(QStringLiteral("&o"))->accessibleName(), QStringLiteral("&o"));

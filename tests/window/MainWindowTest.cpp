@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 #include "TempFolder.h"
@@ -314,4 +316,31 @@ TEST_F(MainWindowTest, WaitCursorOnlyOverAWindowOnTheScreen) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   window_->SetWaitCursor(false);  // one end too many changes nothing
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Help opens above the calculator (a window of its own that belongs to it),
+// fully on the screen, frame and all, with the focus in its search box, so
+// that typing searches at once.
+TEST_F(MainWindowTest, HelpOpensAboveOnTheScreenWithTheFocusInItsSearch) {
+  Start();
+  QTest::keyClick(window_.get(), Qt::Key_H, Qt::AltModifier);
+  QWidget* help = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    help = window_->findChild<QWidget*>(QStringLiteral("HelpWindow"));
+    return help && help->isVisible();
+  }));
+  // The desktops keep a dialog above the window it belongs to (X11's
+  // transient-for, Wayland's parent); a window of its own may go under it.
+  ASSERT_NE(help->windowHandle(), nullptr);
+  EXPECT_EQ(help->windowHandle()->transientParent(), window_->windowHandle());
+  EXPECT_EQ(help->windowType(), Qt::Dialog);
+  const QRect screen = window_->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(help->frameGeometry())) << help->frameGeometry().width() << "x"
+                                                       << help->frameGeometry().height() << " on "
+                                                       << screen.width() << "x" << screen.height();
+  // The focus arrives with the window's activation.
+  QWidget* search = help->findChild<QWidget*>(QStringLiteral("txtSearch"));
+  ASSERT_NE(search, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == search; }))
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
 }

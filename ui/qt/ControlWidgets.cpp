@@ -75,6 +75,14 @@ void ApplyLook(QWidget* widget, ControlKind kind, const Look& look) {
     SetColour(widget, textual ? QPalette::Base : button ? QPalette::Button : QPalette::Window, *look.background);
     if (!textual && !button) widget->setAutoFillBackground(true);
   }
+  // A check box is a button to Qt: it fills its background with the button
+  // colour and may draw its text in the button text colour. On a fixed
+  // background it takes that background and its text colour in both roles,
+  // so no band of the desktop's button colour lies under dark or light text.
+  if (kind == ControlKind::CheckBox) {
+    if (look.foreground) SetColour(widget, QPalette::ButtonText, *look.foreground);
+    if (look.background) SetColour(widget, QPalette::Button, *look.background);
+  }
 }
 
 void DressControlWidget(QWidget* widget, const ControlSpec& spec, double twipsPerPixel) {

@@ -28,6 +28,7 @@
 #include "ui/qt/ApplicationIcon.h"
 #include "ui/qt/CaptionFit.h"
 #include "ui/qt/ControlWidgets.h"
+#include "ui/qt/CurrentRowMark.h"
 #include "ui/qt/FileForm.h"
 #include "ui/qt/HelpWindow.h"
 #include "ui/qt/HintBalloon.h"
@@ -115,10 +116,10 @@ void MainWindow::BuildControls() {
     if (spec.kind == ControlKind::TextBox) {
       input_ = new InputBox(parent);
       input_->keyPressHandler = [this](int code) {
-        if (code == kEnterKey || code == kEscapeKey) recallBack_ = 0;
+        if (code == kEnterKey || code == kEscapeKey) recall_.back = 0;
         return InputKeyPress(state_, *this, code, BoxText()) ? 0 : code;
       };
-      input_->recallHandler = [this](int step) { return RecallHistory(state_, *this, recallBack_, step); };
+      input_->recallHandler = [this](int step) { return RecallHistory(state_, *this, recall_, step, BoxText()); };
       // The keyboard inserts where the caret stands, wherever the user put it.
       connect(input_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (!writingInput_) MoveInsertionPoint(state_, CaretCharacters());
@@ -129,7 +130,7 @@ void MainWindow::BuildControls() {
       };
       connect(input_, &QPlainTextEdit::textChanged, this, [this] {
         if (writingInput_) return;
-        recallBack_ = 0;
+        recall_.back = 0;
         InputChanged(state_, BoxText());
         MoveInsertionPoint(state_, CaretCharacters());
       });
@@ -139,6 +140,7 @@ void MainWindow::BuildControls() {
       auto* list = new QListView(parent);
       auto* model = new PanelModel(list);
       list->setModel(model);
+      list->setItemDelegate(new CurrentRowMark(list));
       list->setUniformItemSizes(true);
       list->setEditTriggers(QAbstractItemView::NoEditTriggers);
       list->setSelectionMode(spec.multiSelect ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
@@ -182,20 +184,15 @@ void MainWindow::BuildKeyboard() {
 }
 
 // Names for readers, the Tab order of the screen (the bar, the box, the
-// panels with their buttons, the display buttons, then the keyboard as one
-// stop) and the focus mark.
+// history with its buttons and the display buttons beside it, the lower
+// panels with their buttons, then the keyboard as one stop: the table's
+// order) and the focus mark.
 void MainWindow::SetUpAccess() {
   InstallWindowRole();
   for (size_t i = 0; i < kControlCount; ++i) NameControl(static_cast<Control>(i));
-  std::vector<QWidget*> order, display;
-  for (size_t i = 0; i < kControlCount; ++i) {
-    const Control control = static_cast<Control>(i);
-    const std::string_view name = SpecOf(control).name;
-    QWidget* widget = widgets_[i];
-    if (widget->focusPolicy() == Qt::NoFocus) continue;
-    (name.starts_with("Cmd1(") || name.starts_with("Cmd15(") ? display : order).push_back(widget);
-  }
-  order.insert(order.end(), display.begin(), display.end());
+  std::vector<QWidget*> order;
+  for (QWidget* widget : widgets_)
+    if (widget->focusPolicy() != Qt::NoFocus) order.push_back(widget);
   order.insert(order.end(), keys_.begin(), keys_.end());
   for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   new KeyGroup(std::vector<QPushButton*>(keys_.begin(), keys_.end()), this);
@@ -212,21 +209,27 @@ void MainWindow::NameControl(Control control) {
     return;
   }
   std::u32string_view purpose = ControlPurpose(control);
+  auto* button = qobject_cast<QPushButton*>(widget);
   if (!purpose.empty()) {
     widget->setAccessibleName(ToQString(purpose));
-  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    // The caption a button shows (a sign, a word, the width in force) is
+    // told beside the name.
+    if (button) widget->setAccessibleDescription(ToQString(SpokenCaption(FromQString(button->text()))));
+  } else if (button) {
     widget->setAccessibleName(ToQString(SpokenCaption(FromQString(button->text()))));
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     widget->setAccessibleName(ToQString(SpokenCaption(FromQString(label->text()))));
   }
 }
 
-// Each function key tells the catalogue's description of its function.
+// Each function key tells the catalogue's description of its function, and
+// each key that moves, deletes, clears, submits or switches what it does.
 void MainWindow::DescribeKeys() {
   for (int i = 0; i < kKeyCount; ++i) {
     const std::u32string_view caption = KeyCaption(state_, i);
-    keys_[static_cast<size_t>(i)]->setAccessibleDescription(
-        ToQString(KeyDescription(state_.Catalogue, KeyInsertion(i, caption))));
+    std::u32string description = KeyDescription(state_.Catalogue, KeyInsertion(i, caption));
+    if (description.empty()) description = KeyActionDescription(caption);
+    keys_[static_cast<size_t>(i)]->setAccessibleDescription(ToQString(description));
   }
 }
 
@@ -286,16 +289,35 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool MainWindow::PanelKey(Panel panel, QKeyEvent* event) {
   int code = 0;
+  QListView* list = lists_[Index(panel)];
   // Delete removes the selected rows as the panel's delete button does.
   if (event->key() == Qt::Key_Delete && panel != Panel::List3) {
     RunControlCommand(state_, *this, settings_, *this, panel == Panel::List2 ? Control::Cmd2_1 : Control::Cmd4_1);
     return true;
   }
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) code = kEnterKey;
-  else if (event->key() == Qt::Key_Escape) code = kEscapeKey;
-  else if (!event->text().isEmpty() && event->text().at(0).isPrint()) code = static_cast<int>(event->text().toUcs4().value(0));
-  else return false;
-  int row = lists_[Index(panel)]->currentIndex().row();
+  // With the keyboard alone, Space selects or deselects the current row of
+  // a list whose rows a click selects, and shows the delete buttons as the
+  // click does.
+  if (event->key() == Qt::Key_Space && list->selectionMode() == QAbstractItemView::MultiSelection) {
+    if (list->currentIndex().isValid()) {
+      list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::Toggle);
+      ClickPanel(state_, *this, panel);
+    }
+    return true;
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    code = kEnterKey;
+  } else if (event->key() == Qt::Key_Escape) {
+    // Esc leaves the list with nothing selected, so that a later Delete
+    // removes no row the user no longer sees selected.
+    list->clearSelection();
+    code = kEscapeKey;
+  } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+    code = static_cast<int>(event->text().toUcs4().value(0));
+  } else {
+    return false;
+  }
+  int row = list->currentIndex().row();
   PanelKeyPress(state_, *this, panel, code, row >= 0, models_[Index(panel)]->Row(row));
   return true;
 }
@@ -376,9 +398,7 @@ std::optional<std::u32string> MainWindow::ChooseFile(DataKind kind, std::u32stri
 void MainWindow::ShowHelp(std::u32string_view startDirectory) {
   if (!helpWindow_) helpWindow_ = new HelpWindow(state_.Catalogue, this);
   helpWindow_->ShowContents(startDirectory);
-  helpWindow_->show();
-  helpWindow_->raise();
-  helpWindow_->activateWindow();
+  helpWindow_->Present();
 }
 
 SaveAndExitAnswer MainWindow::AskSaveAndExit(const SaveChecks& ticked) {

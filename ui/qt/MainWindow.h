@@ -10,6 +10,7 @@
 #include "engine/CalculatorState.h"
 #include "engine/Frontend.h"
 #include "storage/Settings.h"
+#include "ui/Commands.h"
 #include "ui/ControlCommands.h"
 #include "ui/Layout.h"
 
@@ -104,8 +105,8 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
   HelpWindow* helpWindow_ = nullptr;
   HintBalloon* hint_ = nullptr;
   bool writingInput_ = false;
-  int recallBack_ = 0;
-  bool keysDescribed_ = false;  // lines gone back in the history with Up
+  HistoryRecall recall_;  // where Up and Down stand in the history
+  bool keysDescribed_ = false;
   bool ending_ = false;
   bool repaintBeforeSound_ = false;
   // For each wait cursor asked for and not yet ended: whether it was set.

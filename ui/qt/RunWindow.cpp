@@ -116,12 +116,13 @@ bool PrepareWindowPlatform(int& argc, char** argv) {
     argc -= platformLength;
   }
   setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
-  // The window draws no OpenGL: on Wayland it draws into shared-memory
-  // buffers, and Qt need not set up EGL (with the graphics driver, some
-  // fifty megabytes) to find out that nobody asks for it. A client buffer
-  // integration named "none" is not there, so Qt keeps to shared memory.
+  // The window's title bar on Wayland: the compositor's where it draws one,
+  // Qt's own elsewhere (ui/WindowPlatform.h). A window without one could be
+  // neither moved nor closed, and would not show the answer in its caption.
   if (std::string_view(choice.platform).starts_with("wayland") &&
-      !std::getenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) {
+      LeaveBufferIntegrationUnloaded(WaylandDecoratesWindows(probe.waylandDisplay),
+                                     std::getenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") != nullptr,
+                                     std::atoi(Environment("QT_WAYLAND_DISABLE_WINDOWDECORATION").c_str()) != 0)) {
     setenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none", 1);
     quietAboutBufferIntegration = true;
   }
