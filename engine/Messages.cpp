@@ -52,6 +52,8 @@ constexpr std::array<MessageRow, static_cast<size_t>(Count)> kMessages{{
     {CatalogueInvalidLine, U"?? 関数名ファイルに不正なデータがあります ??"},
     {SoundTableCannotOpen, U"[OSOUND.CSV]ファイルが開けません。OSOUND.CSV"},
     {SoundTableInvalidLine, U"?? [OSOUND.CSV]ファイルに不正なデータがあります ??"},
+    {CatalogueTooLarge, U"[ORVEL.CSV]が大きすぎて読み込めません（1 MB まで）。"},
+    {SoundTableTooLarge, U"[OSOUND.CSV]ファイルが大きすぎて読み込めません（1 MB まで）。"},
     {DataFileWrongKind, U"?? ファイル区分が正しくありません ??"},
     {DataFileCannotOpen, U"ファイルが開けません。"},
     {DataFileTooLarge, U"ファイルが大きすぎて読み込めません。"},

@@ -51,6 +51,8 @@ enum class MessageKind : uint8_t {
   CatalogueInvalidLine,
   SoundTableCannotOpen,
   SoundTableInvalidLine,
+  CatalogueTooLarge,
+  SoundTableTooLarge,
   // Data files.
   DataFileWrongKind,
   DataFileCannotOpen,

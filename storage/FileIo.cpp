@@ -206,7 +206,10 @@ PathFacts InspectPath(const std::filesystem::path& name) {
       facts.owner = info.st_uid;
       facts.group = info.st_gid;
       facts.hardLinks = info.st_nlink;
-      facts.writable = S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 && ::access(current.c_str(), W_OK) == 0;
+      // A read-only file system refuses the place, not the file: the save
+      // tries and says so, rather than calling the file read-only.
+      facts.writable = S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 &&
+                       (::access(current.c_str(), W_OK) == 0 || errno == EROFS);
       return facts;
     }
     if (hop == kMostLinks) {

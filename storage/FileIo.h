@@ -82,7 +82,7 @@ struct PathFacts {
   uint32_t owner = 0;
   uint32_t group = 0;
   uint64_t hardLinks = 0;
-  bool writable = false;       // the process may write the file itself
+  bool writable = false;       // the file's permissions let the process write it
   std::error_code error;       // set when the links cannot be followed (a loop)
 };
 PathFacts InspectPath(const std::filesystem::path& file);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
 
@@ -166,6 +167,15 @@ std::u32string ForeignSettingsReason(const std::filesystem::path& file, std::str
 
 bool SettingsFile::Write(std::u32string_view section, std::u32string_view key, std::u32string_view value,
                          std::u32string* refusal) const {
+  std::error_code error;
+  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), error);
+  // Under the lock of the folder the file is written in (where its links
+  // lead), so that two programs writing keys take turns, and the
+  // temporaries of writes that were killed may be cleared away: no other
+  // write is running then.
+  std::error_code loop;
+  const std::filesystem::path written = ResolveLinks(file_, &loop);
+  FolderLock lock(written.has_parent_path() ? written.parent_path() : ".", std::chrono::seconds(2));
   // An existing file that cannot be read is left alone rather than replaced
   // by a file holding only this key.
   FileContents old = ReadWholeFile(file_, kSettingsFileLimit);
@@ -182,8 +192,7 @@ bool SettingsFile::Write(std::u32string_view section, std::u32string_view key, s
       return false;
     }
   }
-  std::error_code error;
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), error);
+  if (!loop && !lock.Busy() && !lock.Unlockable()) RemoveStaleTemporaries(file_);
   return ReplaceFileContents(file_, SettingsWithKey(old.bytes, section, key, value), error);
 }
 

@@ -118,6 +118,9 @@ TEST(FileDialogRules, ChosenNameIsFullInTheShownFolder) {
   EXPECT_EQ(ChosenFileName(U"../ORVEL.DT1", "/home/user/計算"), U"/home/user/ORVEL.DT1");
   EXPECT_EQ(ChosenFileName(U"/tmp/x.DT3", "/home/user"), U"/tmp/x.DT3");
   EXPECT_EQ(ChosenFileName(U"sub/x.DT3", "/"), U"/sub/x.DT3");
+  // The root written twice, as a proposed name "//x.DT3" leaves the folder.
+  EXPECT_EQ(ChosenFileName(U"x.DT3", "//"), U"/x.DT3");
+  EXPECT_EQ(ChosenFileName(U"//x.DT3", "/home"), U"/x.DT3");
 }
 
 class FileDialogFolderTest : public testing::TempFolderTest {

@@ -245,7 +245,10 @@ int DriveOfFolder(std::span<const Drive> drives, const std::filesystem::path& fo
 std::u32string ChosenFileName(std::u32string_view nameBox, const std::filesystem::path& shownFolder) {
   std::filesystem::path typed = ToPath(nameBox);
   std::filesystem::path full = typed.is_absolute() ? typed : shownFolder / typed;
-  return FromPath(full.lexically_normal());
+  // Read again from its text: a name put after a folder of slashes alone
+  // ("//", where a proposed name "//x" leads) keeps them all otherwise, and
+  // would not be the name of the same file that reading it gives.
+  return FromPath(std::filesystem::path(full.lexically_normal().native()).lexically_normal());
 }
 
 ProposedFile SplitProposedName(std::u32string_view proposed, const std::filesystem::path& current) {

@@ -158,6 +158,28 @@ TEST_F(InputBoxTest, AnOverlongTextNeverReachesTheBox) {
   EXPECT_EQ(BoxText(), QString());
 }
 
+// The bound is the box's, not one paste's: pastes that each fit cannot
+// together grow the box past it, while a paste over a selection counts
+// only what stays.
+TEST_F(InputBoxTest, PastesTogetherCannotGrowTheBoxPastTheBound) {
+  const QString part(40000, QLatin1Char('1'));
+  QGuiApplication::clipboard()->setText(part);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(Box(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(BoxText().size(), part.size());
+  EXPECT_EQ(window_->messages, std::vector<std::u32string>(3, std::u32string(kTooLongMessage)));
+
+  QTest::keyClick(Box(), Qt::Key_A, Qt::ControlModifier);  // over the whole box
+  QTest::keyClick(Box(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(BoxText().size(), part.size());
+  EXPECT_EQ(window_->messages.size(), 3u);
+  // Up to the bound exactly.
+  QGuiApplication::clipboard()->setText(QString(static_cast<qsizetype>(kInputTextLimit) - part.size(), u'2'));
+  QTest::keyClick(Box(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(Box(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(BoxText().size(), static_cast<qsizetype>(kInputTextLimit));
+  EXPECT_EQ(window_->messages.size(), 3u);
+}
+
 // The caret shows where the next key of the on-screen keyboard inserts, and
 // moving the caret moves that point.
 TEST_F(InputBoxTest, TheKeyboardInsertsAtTheCaret) {

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "engine/CatalogueSearch.h"
 #include "ui/qt/ApplicationIcon.h"
@@ -27,6 +29,28 @@ QUrl PageUrl(const std::filesystem::path& file, std::string_view anchor = {}) {
   if (!anchor.empty()) url.setFragment(QString::fromStdString(std::string(anchor)));
   return url;
 }
+
+// The browser reads pages, style sheets and pictures as the anchor scan
+// reads the pages: only regular files, without blocking, within the bound.
+// (Qt's own reading opens a pipe in a page's place and waits on it, and
+// reads a link to a device without end.)
+class HelpBrowser : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+
+  QVariant loadResource(int, const QUrl& name) override {
+    QUrl url = name;
+    if (url.isRelative()) {
+      QUrl base = source();
+      if (base.isEmpty() && !searchPaths().isEmpty()) base = QUrl::fromLocalFile(searchPaths().front() + u'/');
+      url = base.resolved(name);
+    }
+    if (!url.isLocalFile()) return {};
+    std::optional<std::string> bytes = ReadHelpPage(url.toLocalFile().toStdString());
+    if (!bytes) return {};
+    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+  }
+};
 
 }  // namespace
 
@@ -56,7 +80,7 @@ HelpWindow::HelpWindow(const FunctionCatalogue& catalogue, QWidget* parent)
   searchLabel->setBuddy(search_);
   results_ = new QListWidget(this);
   results_->setObjectName(QStringLiteral("lstResults"));
-  browser_ = new QTextBrowser(this);
+  browser_ = new HelpBrowser(this);
   browser_->setObjectName(QStringLiteral("helpBrowser"));
   // Links to other sites are not followed inside the help, nor handed to a
   // browser: the help is local pages only.

@@ -67,9 +67,16 @@ void InputBox::inputMethodEvent(QInputMethodEvent* event) {
 
 // Ctrl+V, the context menu's paste and a drop: the whole text is laid out
 // at once, in time that grows faster than its length, so an overlong one
-// would freeze the window.
+// would freeze the window. The bound is the box's: what it would hold with
+// the text in place of the selection, so that paste after paste cannot
+// grow it past the bound either.
 void InputBox::insertFromMimeData(const QMimeData* source) {
-  if (refuseInsert && source && source->hasText() && refuseInsert(source->text())) return;
+  if (refuseInsert && source && source->hasText()) {
+    const QTextCursor cursor = textCursor();
+    QString after = toPlainText();
+    after.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), source->text());
+    if (refuseInsert(after)) return;
+  }
   QPlainTextEdit::insertFromMimeData(source);
 }
 

@@ -23,8 +23,8 @@ class InputBox : public QPlainTextEdit {
   // when it recalled a line, which takes the key.
   std::function<bool(int)> recallHandler;
 
-  // Asked before a pasted or dropped text goes in: true refuses it (and
-  // has told the user why).
+  // Asked before a pasted or dropped text goes in, with the box's text as
+  // it would be then: true refuses it (and has told the user why).
   std::function<bool(const QString&)> refuseInsert;
 
   // Entries the window adds to the box's own context menu.
