@@ -63,9 +63,11 @@ std::string Observable(const CalculatorState& s) {
   line("CommandRunning", number(s.CommandRunning));
   line("QuietRun", number(s.QuietRun != nullptr));
   for (const CalculatorState::DataFamily& family : s.DataFamilies)
-    line("DataFamily", text(family.lastName) + " " + text(family.lastDirectory) + " " + family.seenPath + " " +
-                           number(family.seen.present) + number(static_cast<long>(family.loss)) +
-                           number(family.agreed));
+    line("DataFamily", family.lastName.native() + " " + family.lastDirectory.native() + " " +
+                           family.seenPath.native() + " " + number(family.seen.present) +
+                           number(static_cast<long>(family.seenDigest)) + number(static_cast<long>(family.loss)) +
+                           " " + family.agreed.file.native() + number(family.agreed.present) +
+                           number(static_cast<long>(family.agreed.digest)));
   line("Files", number(static_cast<long>(s.CurrentKind)) + number(static_cast<long>(s.QuietFlag)) +
                     number(s.DataFilesRead) + " " + text(s.StartDirectory));
   for (const std::u32string& sound : s.SoundTable)

@@ -179,7 +179,7 @@ TEST(TerminalCalculator, DataFilesAreReadAtTheStartAndWrittenBackAtTheEnd) {
 TEST(TerminalCalculator, ADataFolderThatIsNotThereIsSaidBeforeAnyCalculation) {
   TempFolder folder;
   std::ofstream(folder / "file") << "not a folder";
-  for (const std::string missing : {folder / "file", folder / "gone"}) {
+  for (const std::string& missing : {std::string(folder / "file"), std::string(folder / "gone")}) {
     ProgramRun run = Orvel("--data '" + missing + "' -e 1", "");
     EXPECT_EQ(run.out, "") << missing;
     EXPECT_EQ(run.status, 1) << missing;
