@@ -20,12 +20,14 @@ CalculatorState::CalculatorState() { SeedNumericVariables(*this); }
 InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32string_view text) {
   if (text.empty()) return InputOutcome::Nothing;
   ReadingStart reading{state.NumericVariables.Count() + 1, 1};
+  state.ReadingCues = 0;
   // The input box takes pasted text over several lines, but every store
   // entry is one line of its data file: a formula over several lines is
   // taken as one line, its line breaks as blanks (and a note says so).
   std::u32string oneLine;
   if (std::any_of(text.begin(), text.end(), [](char32_t c) { return c == U'\r' || c == U'\n'; })) {
     reading.lines = CountFilledLines(text);
+    if (reading.lines > 1) CueReadingNote(state, kSeveralLines);
     oneLine.assign(text);
     std::replace_if(oneLine.begin(), oneLine.end(), [](char32_t c) { return c == U'\r' || c == U'\n'; }, U' ');
     text = oneLine;

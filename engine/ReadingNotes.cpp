@@ -1,7 +1,6 @@
 #include "engine/ReadingNotes.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "engine/CharacterWidth.h"
@@ -14,48 +13,6 @@ namespace orvel {
 namespace {
 
 using namespace std::literals;
-
-// --- Triggers ------------------------------------------------------------------
-
-// What a character of the typed formula asks the notes to look at.
-enum Trigger : uint8_t {
-  kNumberPart = 1,  // a digit or a point
-  kNamePart = 2,    // a letter: after a number part it ends the number token early
-  kTokens = 4,      // "!" and "$" (a string variable's text may hold anything)
-  kCommas = 8,      // ","
-  kDropped = 16,    // a blank or a comma: the string stage drops it, so it parts nothing
-};
-
-constexpr std::array<uint8_t, 128> kTriggers = [] {
-  std::array<uint8_t, 128> triggers{};
-  for (char32_t c = U'0'; c <= U'9'; ++c) triggers[c] = kNumberPart;
-  triggers[U'.'] = kNumberPart;
-  for (char32_t c = U'A'; c <= U'Z'; ++c) triggers[c] = triggers[c + 32] = kNamePart;
-  triggers[U'!'] = triggers[U'$'] = kTokens;
-  triggers[U','] = kCommas | kDropped;
-  triggers[U' '] = kDropped;
-  return triggers;
-}();
-
-struct Looks {
-  bool tokens = false;
-  bool commas = false;
-};
-
-// One look-up a character. A character beyond ASCII (a full-width form,
-// "√", "万", a kana name) asks for both looks: they are rare enough.
-Looks LooksAskedBy(std::u32string_view formula) {
-  uint8_t seen = 0, previous = 0;
-  for (char32_t c : formula) {
-    if (c >= 0x80) return {true, true};
-    const uint8_t trigger = kTriggers[c];
-    seen |= trigger;
-    if (trigger & kDropped) continue;
-    if ((trigger & kNamePart) && (previous & kNumberPart)) seen |= kTokens;
-    previous = trigger;
-  }
-  return {(seen & kTokens) != 0, (seen & kCommas) != 0};
-}
 
 // --- Numbers with a tail -----------------------------------------------------------
 
@@ -199,51 +156,73 @@ std::u32string LoneSignNote(const SignFunction& function) {
 
 bool IsComma(char32_t c) { return c == U',' || c == U'､'; }
 
-// "MOD" before `end`: an operator, which the tokeniser cuts out anywhere.
-bool IsModBefore(std::u32string_view text, size_t end) {
-  return end >= 3 && ToCapital(text[end - 3]) == U'M' && ToCapital(text[end - 2]) == U'O' &&
-         ToCapital(text[end - 1]) == U'D';
-}
+// The formula as the string stage reads it, a character at a time: folded
+// to half width, blanks passed over. Nothing is copied, so a formula whose
+// commas all separate thousands costs one pass and no allocation.
+class StageReading {
+ public:
+  static constexpr size_t kNone = std::u32string_view::npos;
+
+  explicit StageReading(std::u32string_view formula) : formula_(formula) {}
+  size_t Size() const { return formula_.size(); }
+  char32_t At(size_t i) const { return FormulaCharacterOf(formula_[i]); }
+  // The next or the previous character that is no blank, kNone at the ends.
+  size_t Next(size_t i) const {
+    for (++i; i < formula_.size(); ++i)
+      if (At(i) != U' ') return i;
+    return kNone;
+  }
+  size_t Previous(size_t i) const {
+    while (i-- > 0)
+      if (At(i) != U' ') return i;
+    return kNone;
+  }
+  // "MOD" ends at `i`: an operator, which the tokeniser cuts out anywhere.
+  bool ModEndsAt(size_t i) const {
+    size_t o = Previous(i), m = o == kNone ? kNone : Previous(o);
+    return m != kNone && ToCapital(At(i)) == U'D' && ToCapital(At(o)) == U'O' && ToCapital(At(m)) == U'M';
+  }
+
+ private:
+  std::u32string_view formula_;
+};
 
 // The comma at `at` stands between groups of three digits, as in 1,234 and
 // 12,345,678.5: one to three digits (three after another comma) that begin
 // a number, and exactly three after it.
-bool IsThousandsComma(std::u32string_view text, size_t at) {
-  size_t end = at + 1;
-  while (end < text.size() && IsDigit(text[end])) ++end;
-  if (end - at - 1 != 3) return false;
-  size_t begin = at;
-  while (begin > 0 && IsDigit(text[begin - 1])) --begin;
-  const size_t before = at - begin;
+bool IsThousandsComma(const StageReading& reading, size_t at) {
+  constexpr size_t kNone = StageReading::kNone;
+  size_t after = 0, k = reading.Next(at);
+  for (; k != kNone && IsDigit(reading.At(k)); k = reading.Next(k)) ++after;
+  if (after != 3) return false;
+  size_t before = 0;
+  for (k = reading.Previous(at); k != kNone && IsDigit(reading.At(k)); k = reading.Previous(k)) ++before;
   if (before == 0 || before > 3) return false;
-  if (begin == 0) return true;
-  const char32_t previous = text[begin - 1];
+  if (k == kNone) return true;
+  const char32_t previous = reading.At(k);
   if (IsComma(previous)) return before == 3;
-  return EndsToken(previous) || previous == U'=' || IsModBefore(text, begin);
+  return EndsToken(previous) || previous == U'=' || reading.ModEndsAt(k);
 }
 
 // "AVERAGE(3,5,7)": the commas inside the brackets of a call that are no
 // thousands separators, so that "3,5,7" became 357. The note shows the
 // formula with ";" in their places, when it is short enough to read.
 std::u32string CommaNote(std::u32string_view formula) {
-  // The formula as the string stage reads it: characters mapped, blanks
-  // dropped; `from` keeps where each character stood.
-  std::u32string text;
-  std::vector<size_t> from;
-  for (size_t i = 0; i < formula.size(); ++i) {
-    char32_t c = FormulaCharacterOf(formula[i]);
-    if (c == U' ') continue;
-    text.push_back(c);
-    from.push_back(i);
-  }
+  const StageReading reading(formula);
+  size_t i = 0;
+  for (; i < reading.Size(); ++i)
+    if (IsComma(reading.At(i)) && !IsThousandsComma(reading, i)) break;
+  if (i == reading.Size()) return {};
+
   std::vector<bool> calls;  // per open bracket: whether it opened a call
   int callsOpen = 0;
   char32_t wordFirst = 0;   // the first character of the word before, 0 for none
   std::vector<size_t> commas;
-  for (size_t k = 0; k < text.size(); ++k) {
-    const char32_t c = text[k];
+  for (i = 0; i < reading.Size(); ++i) {
+    const char32_t c = reading.At(i);
+    if (c == U' ') continue;
     if (IsComma(c)) {
-      if (callsOpen > 0 && !IsThousandsComma(text, k)) commas.push_back(from[k]);
+      if (callsOpen > 0 && !IsThousandsComma(reading, i)) commas.push_back(i);
       continue;
     }
     if (IsOpeningBracket(c)) {
@@ -257,7 +236,7 @@ std::u32string CommaNote(std::u32string_view formula) {
         calls.pop_back();
       }
       wordFirst = 0;
-    } else if (EndsToken(c) || c == U'=' || IsModBefore(text, k + 1)) {
+    } else if (EndsToken(c) || c == U'=' || reading.ModEndsAt(i)) {
       wordFirst = 0;
     } else if (wordFirst == 0) {
       wordFirst = c;
@@ -286,9 +265,8 @@ bool IsReadToken(const CalculatorState& state, int read, std::u32string_view nam
 // assignment's target that the formula does not read itself ("X=5"), a name
 // written like a call (its own hint says more) and a sign function's name
 // ("√9", noted as such).
-std::u32string UnknownNameNote(const CalculatorState& state, const ReadingStart& start, int read) {
+std::u32string UnknownNameNote(const CalculatorState& state, ReadingStart start, int read) {
   const auto& variables = state.NumericVariables;
-  if (variables.Count() < start.firstNewVariable) return {};
   const std::vector<std::u32string> called = VariablesCalledAsFunctions(state, start.firstNewVariable);
   std::u32string names;
   std::u32string_view firstName;
@@ -313,7 +291,7 @@ std::u32string UnknownNameNote(const CalculatorState& state, const ReadingStart&
 // --- The token look ------------------------------------------------------------------
 
 // The notes on the tokens the evaluation read, one of each kind.
-void AddTokenNotes(const CalculatorState& state, const ReadingStart& start, int read,
+void AddTokenNotes(const CalculatorState& state, ReadingStart start, int read,
                    std::vector<std::u32string>& notes) {
   bool tailNoted = false, signNameNoted = false, loneSignNoted = false;
   for (int t = 1; t <= read; ++t) {
@@ -356,6 +334,18 @@ std::u32string LinesNote(int lines) {
 
 }  // namespace
 
+bool IsPlainThousandsComma(std::u32string_view kept, size_t afterLastComma, std::u32string_view rest) {
+  if (rest.size() < 3 || !IsDigit(rest[0]) || !IsDigit(rest[1]) || !IsDigit(rest[2])) return false;
+  if (rest.size() > 3 && (IsDigit(rest[3]) || rest[3] == U' ' || rest[3] >= 0x80)) return false;
+  size_t before = 0;
+  while (before < 4 && before < kept.size() && IsDigit(kept[kept.size() - 1 - before])) ++before;
+  if (afterLastComma != std::u32string_view::npos && afterLastComma + 3 == kept.size() && before >= 3) return true;
+  if (before == 0 || before > 3) return false;
+  if (before == kept.size()) return true;
+  const char32_t previous = kept[kept.size() - 1 - before];
+  return EndsToken(previous) || previous == U'=';
+}
+
 int CountFilledLines(std::u32string_view text) {
   int lines = 0;
   bool filled = false;
@@ -370,7 +360,7 @@ int CountFilledLines(std::u32string_view text) {
   return lines + filled;
 }
 
-std::vector<std::u32string> ReadingNotes(const CalculatorState& state, const ReadingStart& start,
+std::vector<std::u32string> ReadingNotes(const CalculatorState& state, ReadingStart start,
                                          InputOutcome outcome) {
   std::vector<std::u32string> notes;
   if (outcome != InputOutcome::Calculated && outcome != InputOutcome::StringStatement) return notes;
@@ -378,19 +368,23 @@ std::vector<std::u32string> ReadingNotes(const CalculatorState& state, const Rea
   if (outcome != InputOutcome::Calculated) return notes;
 
   const int read = std::min(state.TokenCursor, state.TokenCount);
-  const Looks looks = LooksAskedBy(state.LastExpression);
-  if (looks.commas) {
+  const bool newVariables = (state.ReadingCues & kVariableAdded) != 0;
+  if (state.ReadingCues & kCommaDropped) {
     std::u32string note = CommaNote(state.LastExpression);
     if (!note.empty()) notes.push_back(std::move(note));
   }
-  if (looks.tokens) AddTokenNotes(state, start, read, notes);
-  std::u32string names = UnknownNameNote(state, start, read);
-  if (!names.empty()) notes.push_back(std::move(names));
+  // "√9" is a new variable, "!5" a refused name.
+  if ((state.ReadingCues & (kNumberReadInPart | kNameRefused | kSignFunction)) || newVariables)
+    AddTokenNotes(state, start, read, notes);
+  if (newVariables) {
+    std::u32string names = UnknownNameNote(state, start, read);
+    if (!names.empty()) notes.push_back(std::move(names));
+  }
   return notes;
 }
 
-void ShowReadingNotes(const CalculatorState& state, Frontend& frontend, const ReadingStart& start,
-                      InputOutcome outcome) {
+void ShowCuedReadingNotes(const CalculatorState& state, Frontend& frontend, ReadingStart start,
+                          InputOutcome outcome) {
   for (const std::u32string& note : ReadingNotes(state, start, outcome)) frontend.ShowHint(note);
 }
 

@@ -3,6 +3,7 @@
 #include "builtins/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/PanelRows.h"
+#include "engine/ReadingNotes.h"
 #include "engine/ResultFormat.h"
 #include "engine/Text.h"
 
@@ -18,15 +19,22 @@ bool CanBeginName(char32_t first, bool allowDollar) {
   return allowDollar && first == U'$';
 }
 
+// What became of a name looked up.
+enum class Lookup { Found, Added, Refused, StoreFull };
+
 template <class Store, class Entry>
 int FindOrAdd(Store& store, Frontend& frontend, std::u32string_view name, bool allowDollar,
-              Entry fresh) {
+              Entry fresh, Lookup& lookup) {
+  lookup = Lookup::Refused;
   if (name.empty() || !CanBeginName(ToCapital(name[0]), allowDollar)) return 0;
+  lookup = Lookup::Found;
   if (int slot = store.Find(name)) return slot;
   if (store.Full()) {
+    lookup = Lookup::StoreFull;
     ShowFormulaMessage(frontend, MessageKind::VariableStoreFull);
     return 0;
   }
+  lookup = Lookup::Added;
   fresh.name.assign(name);
   return store.Append(std::move(fresh));
 }
@@ -35,11 +43,18 @@ int FindOrAdd(Store& store, Frontend& frontend, std::u32string_view name, bool a
 
 int FindOrAddNumericVariable(CalculatorState& state, Frontend& frontend, std::u32string_view name) {
   if (EqualText(name, U"PI") || EqualText(name, U"EN")) return 0;
-  return FindOrAdd(state.NumericVariables, frontend, name, false, NumericVariable{});
+  Lookup lookup;
+  int slot = FindOrAdd(state.NumericVariables, frontend, name, false, NumericVariable{}, lookup);
+  // A note on the input's reading may have to name a variable made by
+  // reading it, or say why "!5" read as 0.
+  if (lookup == Lookup::Added) CueReadingNote(state, kVariableAdded);
+  else if (lookup == Lookup::Refused && !name.empty()) CueReadingNote(state, kNameRefused);
+  return slot;
 }
 
 int FindOrAddStringVariable(CalculatorState& state, Frontend& frontend, std::u32string_view name) {
-  return FindOrAdd(state.StringVariables, frontend, name, true, StringVariable{});
+  Lookup lookup;
+  return FindOrAdd(state.StringVariables, frontend, name, true, StringVariable{}, lookup);
 }
 
 void RemoveNumericVariable(CalculatorState& state, std::u32string_view name) {
