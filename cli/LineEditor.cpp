@@ -1,14 +1,20 @@
 #include "cli/LineEditor.h"
 
 #include <editline/readline.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <langinfo.h>
+#include <string>
 #include <string_view>
 
 #include "engine/Delimiters.h"
@@ -20,6 +26,9 @@ namespace orvel {
 namespace {
 
 constexpr int kHistoryLines = 1000;
+// The largest history file read or written over: 1,000 lines of several
+// kilobytes each. A larger file is not ours.
+constexpr off_t kHistoryFileLimit = 8 << 20;
 
 // Where completion takes a name to begin: after an operator sign, a
 // separator or a bracket (those the editor's single bytes can hold), and
@@ -135,6 +144,48 @@ void UseUtf8Locale() {
   std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// The history file opened as the data files are opened: without blocking (a
+// pipe in its place would hold the start, or the line, for good), and kept
+// only when it is a regular file within the bound. The descriptor, or -1
+// when there is no file to use; `foreign` tells whether something stands in
+// its place that must be neither read nor written over.
+int OpenHistoryFile(const std::string& file, int flags, bool& foreign) {
+  int fd = ::open(file.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+  if (fd < 0) {
+    foreign = errno != ENOENT;
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kHistoryFileLimit) {
+    ::close(fd);
+    foreign = true;
+    return -1;
+  }
+  return fd;
+}
+
+// libedit opens the history by name: it is given the name of the descriptor
+// checked above, so it reads and writes that file and nothing put in its
+// place since.
+std::string NameOfDescriptor(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Runs `use` on the history file's checked name; false when something that
+// is not ours stands in its place (said once on standard error).
+template <class Use>
+bool WithHistoryFile(const std::string& file, int flags, Use use) {
+  bool foreign = false;
+  int fd = OpenHistoryFile(file, flags, foreign);
+  if (fd >= 0) {
+    use(NameOfDescriptor(fd).c_str());
+    ::close(fd);
+    return true;
+  }
+  if (foreign)
+    std::fprintf(stderr, "orvel: 入力行の履歴 %s は通常のファイルでないか大きすぎる (8 MB まで) ため、使いません\n",
+                 file.c_str());
+  return !foreign;
+}
+
 }  // namespace
 
 std::string DefaultHistoryFile() {
@@ -161,7 +212,9 @@ LineEditor::LineEditor(std::FILE* in, std::FILE* out, std::string historyFile,
   *editline.preInputHook = IgnoreNul;
   editline.usingHistory();
   editline.stifleHistory(kHistoryLines);
-  if (!historyFile_.empty()) editline.readHistory(historyFile_.c_str());
+  if (!historyFile_.empty() &&
+      !WithHistoryFile(historyFile_, O_RDONLY, [&](const char* name) { editline.readHistory(name); }))
+    historyFile_.clear();
 }
 
 LineEditor::~LineEditor() {
@@ -186,7 +239,9 @@ std::optional<std::string> LineEditor::ReadLine(const char* prompt) {
     if (!historyFile_.empty()) {
       std::error_code error;
       std::filesystem::create_directories(std::filesystem::path(historyFile_).parent_path(), error);
-      editline.writeHistory(historyFile_.c_str());
+      if (!WithHistoryFile(historyFile_, O_WRONLY | O_CREAT,
+                           [&](const char* name) { editline.writeHistory(name); }))
+        historyFile_.clear();
     }
   }
   return text;

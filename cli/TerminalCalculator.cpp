@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/LineEditor.h"
+#include "cli/PlotCommand.h"
 #include "engine/CatalogueSearch.h"
 #include "engine/NameHints.h"
 #include "engine/Engine.h"
@@ -63,6 +64,9 @@ constexpr const char* kUsage =
     "  --speak=list       読み上げる代わりに、結果の次の行に再生する音声ファイル名を表示する\n"
     "  --list-functions [グループ]  組み込み関数の名前・書式・説明をグループごとに表示する\n"
     "                     (グループは番号 1..9 か名前; 省略時はすべて)\n"
+    "  --plot 計算式 --from A --to B --output FILE [--size 幅x高さ]\n"
+    "                     X の関数としてグラフを描く。FILE の拡張子で .png (既定 800x500) .svg\n"
+    "                     .tsv (X<TAB>Y の標本) を書く。A と B は式でもよい (-PI)。何も記録しない\n"
     "  --help             この説明を表示する\n"
     "  --version          版とデータフォルダを表示する\n"
     "\n"
@@ -72,7 +76,11 @@ constexpr const char* kUsage =
     "表示形式・桁数・全角・角度は、オプションがなければ設定ファイル (ORVEL.INI) から読みます (書き込みはしません)。\n"
     "\n"
     "終了コード: 0 すべての入力を処理した, 1 データファイルを書き戻せなかった (またはデータフォルダを\n"
-    "           作れなかった), 2 オプションが不正\n";
+    "           作れなかった、--data のフォルダがない), 2 オプションが不正\n";
+
+// After the line that names a bad option: where the usage is, rather than
+// the whole of it, which would scroll the reason away.
+constexpr const char* kSeeHelp = "orvel: 使い方は orvel --help で表示されます\n";
 
 enum class Speak { Off, Play, List };
 
@@ -148,6 +156,7 @@ struct Options {
   int dataHomeIndex = 0;  // where --data-home stands among the arguments; 0 when it does not
   Speak speak = Speak::Off;
   std::optional<std::string> listGroup;  // set by --list-functions; empty for all groups
+  std::optional<PlotRequest> plot;        // set by --plot and its options
 };
 
 bool ReadNumber(const char* text, int low, int high, int& out) {
@@ -226,6 +235,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, Early
     } else if (arg == "--list-functions") {
       // The group is optional: a following word that is not an option.
       options.listGroup = (i + 1 < argc && argv[i + 1][0] != '-') ? argv[++i] : "";
+    } else if (IsPlotOption(arg)) {
+      const char* v = needValue(argv[i]);
+      if (!v) return false;
+      TakePlotOption(options.plot ? *options.plot : options.plot.emplace(), arg, v);
     } else if (arg == "--help" || arg == "-h") {
       early = Early::Help;
       return true;
@@ -237,7 +250,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err, Early
       return false;
     }
   }
-  if (options.formulas.empty()) options.batch = true;
+  if (options.formulas.empty() && !options.plot) options.batch = true;
   return true;
 }
 
@@ -284,6 +297,8 @@ class Session {
   }
 
   const CalculatorState& State() const { return *state_; }
+  // What a plot evaluates against: it changes nothing of it.
+  CalculatorState& StateToPlot() { return *state_; }
 
   // Reading the catalogue is most of the work of a short run, and a formula
   // of digits and arithmetic signs alone names no function: the catalogue is
@@ -354,12 +369,11 @@ class Session {
   }
 
  private:
-  std::vector<std::pair<DataKind, std::u32string>> DataFiles() const {
-    std::vector<std::pair<DataKind, std::u32string>> files;
-    for (DataKind kind : kDataFileKinds) {
-      std::filesystem::path file = std::filesystem::path(options_.dataDirectory) / ToUtf8(DefaultDataFileName(kind));
-      files.emplace_back(kind, FromUtf8(file.string()));
-    }
+  // The folder's name is its bytes as given, whatever they are.
+  DataFileList DataFiles() const {
+    DataFileList files;
+    for (DataKind kind : kDataFileKinds)
+      files.emplace_back(kind, std::filesystem::path(options_.dataDirectory) / ToUtf8(DefaultDataFileName(kind)));
     return files;
   }
   void WriteLine(std::string_view text) {
@@ -502,7 +516,7 @@ int RunTerminalCalculator(int argc, char** argv, std::FILE* in, std::FILE* out, 
   Options options;
   Early early = Early::None;
   if (!ParseOptions(argc, argv, options, err, early)) {
-    std::fputs(kUsage, err);
+    std::fputs(kSeeHelp, err);
     return 2;
   }
   if (early == Early::Help) {
@@ -514,6 +528,23 @@ int RunTerminalCalculator(int argc, char** argv, std::FILE* in, std::FILE* out, 
     return 0;
   }
   if (options.listGroup) return ListFunctions(*options.listGroup, out, err) ? 0 : 2;
+  // A data folder that is not there is said once, before anything is
+  // calculated, rather than by three failed saves at the end.
+  std::error_code noFolder;
+  if (!options.dataDirectory.empty() && !std::filesystem::is_directory(options.dataDirectory, noFolder)) {
+    std::fprintf(err, "orvel: データのフォルダ %s がありません\n", options.dataDirectory.c_str());
+    return 1;
+  }
+  if (options.plot) {
+    const bool otherInput = !options.formulas.empty() || options.batch;
+    if (std::optional<int> bad = CheckPlotRequest(*options.plot, otherInput, err)) return *bad;
+    Session session(options, out, err);
+    session.NeedCatalogue();
+    // A plot changes nothing, so no data file is written back.
+    const int status = WritePlot(session.StateToPlot(), *options.plot, err);
+    session.LeaveStateToTheSystem();
+    return status;
+  }
   Session session(options, out, err);
   for (size_t i = 0; i < options.formulas.size(); ++i)
     session.Handle(options.formulas[i], "-e" + std::to_string(i + 1));
@@ -528,7 +559,7 @@ std::optional<int> PrepareArguments(int& argc, char** argv, std::FILE* err) {
   Options options;
   Early early = Early::None;
   if (!ParseOptions(argc, argv, options, err, early)) {
-    std::fputs(kUsage, err);
+    std::fputs(kSeeHelp, err);
     return 2;
   }
   if (early != Early::None || options.dataHomeIndex == 0) return std::nullopt;

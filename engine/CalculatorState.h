@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@
 #include "builtins/BuiltinCall.h"
 #include "engine/ExpansionArea.h"
 #include "engine/Modes.h"
-#include "engine/Settings.h"
+#include "engine/CalculatorSettings.h"
 #include "engine/Stores.h"
 #include "engine/WindowControls.h"
 
@@ -87,6 +88,8 @@ inline constexpr std::array<std::u32string_view, 3> kDataFileNames{U"ORVEL.DT1",
 // were not read into the stores; or a whole file that could not be read.
 enum class DataFileLoss { None, Partial, Unread };
 
+struct QuietRun;
+
 struct CalculatorState {
   // Request flow.
   orvel::CalcMode CalcMode = orvel::CalcMode::Normal;
@@ -97,7 +100,8 @@ struct CalculatorState {
   int16_t LastStringStatement = 0;
   int16_t AssignTarget = 0;
   // What the stages of the current input met that a note on its reading
-  // may have to explain (ReadingCue bits, engine/ReadingNotes.h).
+  // may have to explain (ReadingCue bits, engine/ReadingNotes.h): a work
+  // area of the request, emptied when an input is dispatched.
   uint8_t ReadingCues = 0;
 
   // Tokens of the formula being evaluated.
@@ -129,6 +133,9 @@ struct CalculatorState {
   // On while a command of the window runs (CommandGuard): a command arriving
   // meanwhile, from the event loop of a modal question, does nothing.
   bool CommandRunning = false;
+  // Set only while a quiet evaluation runs (engine/QuietEvaluation.h): the
+  // stages then add no name to a store and assign nothing.
+  orvel::QuietRun* QuietRun = nullptr;
 
   // The settings: read at start-up and written back by the commands that
   // change them.
@@ -137,19 +144,37 @@ struct CalculatorState {
   // Data files: per family (0 expressions, 1 user functions, 2 variables) the
   // last file name and directory of a successful read or write, and the file
   // as this run last saw it, so that a save never writes over what it did
-  // not read.
+  // not read. Names are paths: the file system's bytes, whatever they are.
   struct DataFamily {
-    explicit DataFamily(std::u32string name = {}) : lastName(std::move(name)) {}
-    std::u32string lastName;
-    std::u32string lastDirectory;
-    std::string seenPath;  // absolute; empty until the first read or write
+    explicit DataFamily(std::filesystem::path name = {}) : lastName(std::move(name)) {}
+    std::filesystem::path lastName;
+    std::filesystem::path lastDirectory;
+    std::filesystem::path seenPath;  // absolute; empty until the first read or write
     FileStamp seen;
+    uint64_t seenDigest = 0;  // of the bytes read or written (DigestOf)
     DataFileLoss loss = DataFileLoss::None;
-    bool agreed = false;  // the user said Yes to writing over the file as it is now
+    // The user's Yes to writing over a file as it was when asked: it holds
+    // while the file holds those bytes.
+    struct Agreement {
+      std::filesystem::path file;  // absolute; empty when there is none
+      bool present = false;
+      uint64_t size = 0;
+      uint64_t digest = 0;
+      bool keepCopy = false;  // what it holds that this run never read is kept first
+    } agreed;
   };
   std::array<DataFamily, 3> DataFamilies{
       {DataFamily(std::u32string(kDataFileNames[0])), DataFamily(std::u32string(kDataFileNames[1])),
        DataFamily(std::u32string(kDataFileNames[2]))}};
+  // The exit flow (its dialog, then its save) while it runs, and a signal's
+  // request to end meanwhile: the flow then finishes with the user's choices
+  // as they stand, asks nothing more, and the program ends (`saved` tells
+  // with which status).
+  struct ExitFlowState {
+    bool underWay = false;
+    bool endRequested = false;
+    bool saved = true;
+  } ExitFlow;
   orvel::DataKind CurrentKind = orvel::DataKind::None;
   orvel::QuietFlag QuietFlag = orvel::QuietFlag::Off;
   // Set once the start has read the data files. Until then the stores are

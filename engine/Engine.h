@@ -81,6 +81,9 @@ double Evaluate(CalculatorState& state, Frontend& frontend, LevelMode mode);
 // Variable stores.
 int FindOrAddNumericVariable(CalculatorState& state, Frontend& frontend, std::u32string_view name);
 int FindOrAddStringVariable(CalculatorState& state, Frontend& frontend, std::u32string_view name);
+// The value a name in a formula reads: the variable's, found or added (0 for
+// a new one); during a quiet evaluation the plotted variable's value.
+double ReadNumericVariable(CalculatorState& state, Frontend& frontend, std::u32string_view name);
 void RemoveNumericVariable(CalculatorState& state, std::u32string_view name);
 void RemoveStringVariable(CalculatorState& state, std::u32string_view name);
 void ResetNumericVariables(CalculatorState& state, Frontend& frontend);

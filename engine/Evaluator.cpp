@@ -386,7 +386,7 @@ void Level::HandleName(std::u32string_view token) {
   double v;
   if (token == U"PI"sv || token == U"PAI"sv) v = kPi;
   else if (token == U"EN"sv || token == U"EXN"sv) v = kEn;
-  else v = state_.NumericVariables[FindOrAddNumericVariable(state_, frontend_, token)].value;
+  else v = ReadNumericVariable(state_, frontend_, token);
   operand_ = v;
   Apply(v);
   previous_ = Kind::Operand;

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,9 +66,9 @@ class Frontend {
   virtual bool AskYesNo(std::u32string_view question) = 0;
   // The file dialog: the full name of the chosen file, or nothing when the
   // user cancelled. `verb` is "読み込み" or "記録"; `proposedName` the name
-  // the dialog starts with.
-  virtual std::optional<std::u32string> ChooseFile(DataKind kind, std::u32string_view verb,
-                                                   std::u32string_view proposedName) = 0;
+  // the dialog starts with. Names are the file system's bytes both ways.
+  virtual std::optional<std::filesystem::path> ChooseFile(DataKind kind, std::u32string_view verb,
+                                                          const std::filesystem::path& proposedName) = 0;
   // The save-and-exit dialog Form1, its boxes ticked as `ticked` on opening.
   virtual SaveAndExitAnswer AskSaveAndExit(const SaveChecks& ticked) = 0;
 
@@ -112,7 +113,8 @@ class NullFrontend : public Frontend {
   void ShowMessage(std::u32string_view) override {}
   void ShowHint(std::u32string_view) override {}
   bool AskYesNo(std::u32string_view) override { return false; }
-  std::optional<std::u32string> ChooseFile(DataKind, std::u32string_view, std::u32string_view) override {
+  std::optional<std::filesystem::path> ChooseFile(DataKind, std::u32string_view,
+                                                  const std::filesystem::path&) override {
     return std::nullopt;
   }
   SaveAndExitAnswer AskSaveAndExit(const SaveChecks& ticked) override {

@@ -51,6 +51,8 @@ enum class MessageKind : uint8_t {
   CatalogueInvalidLine,
   SoundTableCannotOpen,
   SoundTableInvalidLine,
+  CatalogueTooLarge,
+  SoundTableTooLarge,
   // Data files.
   DataFileWrongKind,
   DataFileCannotOpen,
@@ -98,6 +100,7 @@ enum class MessageKind : uint8_t {
   SetKeptSeparator,
   NotOverwrittenUnseen,
   UnseenBeforeQuestion,
+  BeyondReadLimit,
   // The settings file and the data folder.
   SettingsTooLarge,
   SettingsNotAFile,

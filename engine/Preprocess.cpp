@@ -133,8 +133,11 @@ int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32str
       }
       if (dollarPosition != 1) ShowFormulaMessage(frontend, MessageKind::OddStringVariable);
       int slot = FindOrAddStringVariable(state, frontend, name);
-      if (slot > 0) state.StringVariables[slot].text.assign(text, i + 1);
-      ShowStringVariables(state, frontend);
+      // A quiet evaluation only learns that this is a string statement.
+      if (!state.QuietRun) {
+        if (slot > 0) state.StringVariables[slot].text.assign(text, i + 1);
+        ShowStringVariables(state, frontend);
+      }
       text = out;
       state.LastStringStatement = 1;
       return 1;

@@ -4,6 +4,7 @@
 // small stack ends a formula with a message instead of overflowing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace orvel {
@@ -14,5 +15,23 @@ uintptr_t StackLowEnd();
 
 // The address of the caller's frame.
 inline uintptr_t FrameAddress() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
+
+// Guards a recursion the way the evaluator is guarded: a new level opens
+// only while its frame is above the floor, the end of the calling thread's
+// stack plus `reserve`, the room its deepest level keeps for what it still
+// calls. So the real room decides, at any optimisation and on any stack.
+// Where the system does not tell where the stack ends there is no floor.
+class StackGuard {
+ public:
+  explicit StackGuard(size_t reserve) {
+    const uintptr_t low = StackLowEnd();
+    floor_ = low == 0 ? 0 : low + reserve;
+  }
+  // Inline, so that the frame compared is the caller's.
+  bool RoomLeft() const { return FrameAddress() >= floor_; }
+
+ private:
+  uintptr_t floor_ = 0;
+};
 
 }  // namespace orvel

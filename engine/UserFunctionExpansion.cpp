@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/Delimiters.h"
 #include "engine/Engine.h"
+#include "engine/StackRoom.h"
 #include "engine/Text.h"
 #include "engine/UserFunctionExpansion.h"
 
@@ -34,11 +36,17 @@ constexpr size_t kMaxExpansionGrowth = 1u << 16;
 
 // Each argument is expanded one call deeper. A formula of 2,048 tokens nests
 // at most 682 calls (name, bracket and closing bracket each), so only
-// runaway input meets this bound. A level of the expansion takes about 290
-// bytes of stack (its word and its call live in the work area; measured
-// with -fstack-usage at -O2), so the deepest expansion needs some 300 KB,
-// within the 512 KB of a small thread stack.
+// runaway input meets this bound. The stack is asked as well, as the
+// evaluator asks it: a level opens only while its frame is above the floor
+// (a level's word and call live in the work area, so a level takes a few
+// hundred bytes, more or less as the compiler optimises), and deeper calls
+// stay as they were written, with the stack message.
 constexpr int kMaxCallNesting = 1024;
+// Below its deepest level the expansion calls only what grows its buffers
+// and reads a body: its messages wait until it has unwound (Say), so it
+// keeps far less room than the evaluator, whose deepest level may still
+// show a message box.
+constexpr size_t kExpansionStackReserve = 64 * 1024;
 
 constexpr uint32_t kNoMatch = UINT32_MAX;
 
@@ -148,7 +156,6 @@ void ReadBody(ExpansionArea& area, std::u32string_view definition, Body& body) {
 
 struct Expansion {
   CalculatorState& state;
-  Frontend& frontend;
   ExpansionArea& area;
   size_t maxLength;
   // Every level of the expansion writes into the area's one output: a
@@ -163,9 +170,15 @@ struct Expansion {
   std::u32string_view whole;
   bool tooLong = false;
   bool tooDeep = false;
+  StackGuard stack{kExpansionStackReserve};
+  // The messages, in order, shown once the expansion has unwound: a message
+  // box opened at the deepest level would need the stack that level has
+  // not got.
+  std::vector<MessageKind> said;
+  void Say(MessageKind kind) { said.push_back(kind); }
 
-  Expansion(CalculatorState& s, Frontend& f, std::u32string_view text)
-      : state(s), frontend(f), area(s.Expansion), maxLength(text.size() + kMaxExpansionGrowth),
+  Expansion(CalculatorState& s, std::u32string_view text)
+      : state(s), area(s.Expansion), maxLength(text.size() + kMaxExpansionGrowth),
         out(s.Expansion.out), whole(text) {
     out.clear();
     out.reserve(text.size());
@@ -232,7 +245,7 @@ struct Expansion {
   void Append(size_t base, std::u32string_view piece) {
     size_t size = out.size() - base;
     if (size + piece.size() > maxLength) {
-      if (!tooLong) ShowFormulaMessage(frontend, MessageKind::FormulaTooLong);
+      if (!tooLong) Say(MessageKind::FormulaTooLong);
       tooLong = true;
       piece = piece.substr(0, maxLength - std::min(size, maxLength));
     }
@@ -242,7 +255,7 @@ struct Expansion {
   [[gnu::noinline]] void Bound(size_t base, size_t from) {
     size_t before = from - base;
     if (out.size() - base > maxLength) {
-      if (!tooLong) ShowFormulaMessage(frontend, MessageKind::FormulaTooLong);
+      if (!tooLong) Say(MessageKind::FormulaTooLong);
       tooLong = true;
       out.resize(base + std::max(before, maxLength));
     }
@@ -332,9 +345,9 @@ struct Expansion {
 
 void Expansion::Expand(std::u32string_view text, int nesting) {
   if (text.empty()) return;
-  if (nesting > kMaxCallNesting) {
+  if (nesting > kMaxCallNesting || !stack.RoomLeft()) {
     // The calls deeper than this stay as they were written.
-    if (!tooDeep) ShowFormulaMessage(frontend, MessageKind::StackOverflow);
+    if (!tooDeep) Say(MessageKind::StackOverflow);
     tooDeep = true;
     out += text;
     return;
@@ -433,14 +446,14 @@ void Expansion::Expand(std::u32string_view text, int nesting) {
         // A stray closing bracket at the outer level is only noticed once a
         // call has been expanded before it: the depth of that call is kept.
         if (depth < 0 && callDepth != depth + 1)
-          ShowFormulaMessage(frontend, MessageKind::BracketClosedEarly);
+          Say(MessageKind::BracketClosedEarly);
         if (!call) word.push_back(c);
       }
     } else if (!call) {
       word.push_back(c);
     }
   }
-  if (depth != 0) ShowFormulaMessage(frontend, MessageKind::BracketsUnbalanced);
+  if (depth != 0) Say(MessageKind::BracketsUnbalanced);
   if (call) {
     DropCall(nesting);  // a call never closed leaves nothing
   } else {
@@ -496,11 +509,14 @@ bool ScanWithoutCalls(CalculatorState& state, Frontend& frontend, std::u32string
 // The expansion of a text that calls user functions (ScanWithoutCalls found
 // one), replacing the text.
 void ExpandCalls(CalculatorState& state, Frontend& frontend, std::u32string& text) {
+  std::vector<MessageKind> said;
   {
-    Expansion expansion(state, frontend, text);
+    Expansion expansion(state, text);
     expansion.Expand(text, 0);
+    said.swap(expansion.said);
   }
   text.swap(state.Expansion.out);
+  for (MessageKind kind : said) ShowFormulaMessage(frontend, kind);
 }
 
 std::u32string ExpandUserFunctions(CalculatorState& state, Frontend& frontend,

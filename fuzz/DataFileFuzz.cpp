@@ -1,11 +1,15 @@
 // The data-file readers under arbitrary file contents: the stores stay within
 // their slots with EN and PI first, and what was read is written and read
-// back unchanged. All in memory: the bytes a save would write are read back
+// back unchanged: the texts exactly, the values as the file's 15 digits tell
+// them (the largest doubles among them, seeded), and never an infinity or a
+// NaN. All in memory: the bytes a save would write are read back
 // directly, so the target reaches files of thousands of lines.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "engine/ResultFormat.h"
 #include "storage/DataFiles.h"
 
 namespace {
@@ -29,8 +33,13 @@ bool SameStores(const orvel::CalculatorState& a, const orvel::CalculatorState& b
     if (!Same(a.History[i], b.History[i])) return false;
   for (int i = 1; i <= a.UserFunctions.Count(); ++i)
     if (!Same(a.UserFunctions[i], b.UserFunctions[i])) return false;
-  for (int i = 1; i <= a.NumericVariables.Count(); ++i)
+  for (int i = 1; i <= a.NumericVariables.Count(); ++i) {
     if (!Same(a.NumericVariables[i].name, b.NumericVariables[i].name)) return false;
+    // The file keeps 15 digits: read back, a value must give its text again.
+    const double before = a.NumericVariables[i].value, after = b.NumericVariables[i].value;
+    if (!std::isfinite(before) || !std::isfinite(after)) return false;
+    if (orvel::GeneralNumberText(before) != orvel::GeneralNumberText(after)) return false;
+  }
   for (int i = 1; i <= a.StringVariables.Count(); ++i)
     if (!Same(a.StringVariables[i].name, b.StringVariables[i].name) ||
         !Same(a.StringVariables[i].text, b.StringVariables[i].text))

@@ -14,9 +14,16 @@
 //   whose file start-up did not find is saved there, over a file of the
 //   same name that this run never read only on the user's word and with a
 //   .bak, and a gone folder's files never go there instead.
+// With the input's kill bit the save runs in a child that is killed (ends at
+// once, as by SIGKILL) at the input's step: a rename, an unlink or a flush,
+// the steps a save is made of. The next start's read then settles the
+// folders, and the ticked files must hold the whole old set or the whole new
+// one, never a mix.
 // The sandbox lives in /dev/shm when it exists, where a flush costs nothing.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -38,6 +45,32 @@
 #include "ui/Commands.h"
 
 namespace fs = std::filesystem;
+
+// The steps of a save, counted, so that a child can be killed between any
+// two of them: these stand in for the C library's own in this program.
+namespace {
+long stepsLeft = -1;  // -1: never killed
+void Step() {
+  if (stepsLeft > 0 && --stepsLeft == 0) ::_exit(77);
+}
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) {
+  Step();
+  return static_cast<int>(::syscall(SYS_rename, from, to));
+}
+extern "C" int unlink(const char* file) {
+  Step();
+  return static_cast<int>(::syscall(SYS_unlink, file));
+}
+extern "C" int unlinkat(int folder, const char* file, int flags) {
+  Step();
+  return static_cast<int>(::syscall(SYS_unlinkat, folder, file, flags));
+}
+extern "C" int fsync(int fd) {
+  Step();
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -157,7 +190,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool ticks[3] = {(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
   const bool openFolder = (flags & 8) != 0;
   const bool folderGone = (flags & 16) != 0;
+  const bool killed = (flags & 32) != 0;
   const uint8_t answers = in.Next();
+  const uint8_t killAt = killed ? in.Next() % 32 : 0;
 
   // The current folder holds files of the same names, which a save must
   // never take for the gone folder's.
@@ -227,8 +262,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScriptedFrontend frontend(answers);
   orvel::SetDefaultDataFileNames(*state);
   state->QuietFlag = orvel::QuietFlag::On;
-  std::vector<std::pair<orvel::DataKind, std::u32string>> files;
-  for (int f = 0; f < 3; ++f) files.emplace_back(kKinds[f], orvel::FromUtf8(kNames[f]));
+  orvel::DataFileList files;
+  for (int f = 0; f < 3; ++f) files.emplace_back(kKinds[f], kNames[f]);
   fs::current_path(folder, error);
   orvel::ReadDataFilesTogether(*state, frontend, files);
   fs::current_path(box, error);
@@ -281,7 +316,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (folderGone) fs::rename(folder, box / "gone", error);
   fs::current_path(here, error);
   orvel::SettingsFile settings(box / "settings" / "ORVEL.INI");
-  orvel::SaveAndExitOk(*state, frontend, settings, {ticks[0], ticks[1], ticks[2]});
+  // The ticked files as the save finds them and as a save writes them.
+  struct SetFile {
+    fs::path file;
+    std::string before, after;
+  };
+  std::vector<SetFile> set;
+  for (int f = 0; f < 3; ++f) {
+    if (!ticks[f]) continue;
+    std::error_code e;
+    const fs::path file = fs::absolute(orvel::LastDataFile(*state, kKinds[f]), e);
+    if (fs::is_regular_file(file, e)) set.push_back({file, Contents(file), orvel::DataFileBytes(*state, kKinds[f])});
+    else if (!fs::exists(fs::symlink_status(file, e))) set.push_back({file, std::string(), orvel::DataFileBytes(*state, kKinds[f])});
+  }
+  if (killed) {
+    fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      stepsLeft = 1 + killAt;
+      orvel::SaveAndExitOk(*state, frontend, settings, {ticks[0], ticks[1], ticks[2]});
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    // The next start reads the files, and with that settles their folders.
+    orvel::CalculatorState next;
+    orvel::NullFrontend quiet;
+    next.QuietFlag = orvel::QuietFlag::On;
+    orvel::DataFileList lastFiles;
+    for (int f = 0; f < 3; ++f) lastFiles.emplace_back(kKinds[f], orvel::LastDataFile(*state, kKinds[f]));
+    orvel::ReadDataFilesTogether(next, quiet, lastFiles);
+    // Whole old set or whole new set: once one file holds its new bytes,
+    // every file holds its own.
+    bool anyNew = false, allNew = true;
+    for (const SetFile& part : set) {
+      std::error_code e;
+      const std::string now = fs::exists(part.file, e) ? Contents(part.file) : std::string();
+      if (now == part.after && part.after != part.before) anyNew = true;
+      if (now != part.after) allNew = false;
+      if (now != part.before && now != part.after) Fail("a file of the set holds neither its old nor its new bytes");
+    }
+    if (anyNew && !allNew) Fail("a kill left a mixed set");
+  } else {
+    orvel::SaveAndExitOk(*state, frontend, settings, {ticks[0], ticks[1], ticks[2]});
+  }
   fs::current_path(box, error);
   if (folderGone) fs::rename(box / "gone", folder, error);
 

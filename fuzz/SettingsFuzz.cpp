@@ -17,7 +17,7 @@ constexpr orvel::Setting kAll[] = {
     orvel::Setting::DisplayMode,      orvel::Setting::AngleMode,      orvel::Setting::KeyboardMode,
     orvel::Setting::DigitCount,       orvel::Setting::ResultWidth,    orvel::Setting::WindowPosition,
     orvel::Setting::WriteExpressions, orvel::Setting::WriteFunctions, orvel::Setting::WriteVariables,
-    orvel::Setting::VoiceMode,        orvel::Setting::SoundPath,
+    orvel::Setting::VoiceMode,        orvel::Setting::SoundPath,      orvel::Setting::LiveResult,
 };
 
 }  // namespace

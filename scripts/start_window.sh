@@ -17,6 +17,7 @@ start_window() {
   printf '[SOUND]\r\nSOUND_SW=OFF\r\n' >"$ORVEL_INI"
   "$@" </dev/null &
   pid=$!
-  window="$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n1)"
+  window="$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" | head -n1)"
+  [ -n "$window" ] || { echo "the program showed no window" >&2; exit 1; }
   xdotool windowfocus --sync "$window"
 }

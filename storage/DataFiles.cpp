@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "engine/Messages.h"
@@ -14,6 +16,7 @@
 #include "engine/Text.h"
 #include "storage/CodePage.h"
 #include "storage/FileIo.h"
+#include "storage/SaveDecision.h"
 
 namespace orvel {
 
@@ -82,8 +85,10 @@ constexpr size_t kListedLines = 10;
 
 // The largest data file read: the stores hold 2,048 entries each, so a file
 // beyond this is not one of ours, and reading it would only cost time and
-// memory.
+// memory. No save writes a file beyond it, which the next run would refuse.
 constexpr size_t kDataFileLimit = 8u << 20;
+// The largest file kept as a copy before the user's word replaces it.
+constexpr uint64_t kLargestCopy = 64u << 20;
 
 // Where the line that starts at `from` ends (`end`, before its line break)
 // and the next one starts (the return value). A line ends at CR LF, LF, or
@@ -118,8 +123,8 @@ class HeldMessages : public Frontend {
   void ShowMessage(std::u32string_view text) override { held_.emplace_back(text); }
   void ShowHint(std::u32string_view text) override { inner_.ShowHint(text); }
   bool AskYesNo(std::u32string_view question) override { return inner_.AskYesNo(question); }
-  std::optional<std::u32string> ChooseFile(DataKind kind, std::u32string_view verb,
-                                           std::u32string_view proposedName) override {
+  std::optional<std::filesystem::path> ChooseFile(DataKind kind, std::u32string_view verb,
+                                                  const std::filesystem::path& proposedName) override {
     return inner_.ChooseFile(kind, verb, proposedName);
   }
   SaveAndExitAnswer AskSaveAndExit(const SaveChecks& ticked) override { return inner_.AskSaveAndExit(ticked); }
@@ -145,8 +150,8 @@ class HeldMessages : public Frontend {
   std::vector<std::u32string> held_;
 };
 
-std::filesystem::path ToPath(std::u32string_view name) { return std::filesystem::path(ToUtf8(name)); }
-std::u32string FromPath(const std::filesystem::path& path) { return FromUtf8(path.string()); }
+
+std::u32string Shown(const std::filesystem::path& path) { return FromUtf8(path.native()); }
 
 std::u32string NumberText(size_t n) {
   std::string digits = std::to_string(n);
@@ -181,14 +186,17 @@ struct ProblemLines {
 
 // The directory the file is in and its bare name become the family's last
 // directory and name.
-void RecordLastFile(CalculatorState& state, int family, const std::filesystem::path& file) {
+std::filesystem::path AbsoluteName(const std::filesystem::path& file) {
   std::error_code error;
   std::filesystem::path full = std::filesystem::absolute(file, error);
-  if (error) full = file;
-  full = full.lexically_normal();
+  return (error ? file : full).lexically_normal();
+}
+
+void RecordLastFile(CalculatorState& state, int family, const std::filesystem::path& file) {
+  const std::filesystem::path full = AbsoluteName(file);
   auto& last = state.DataFamilies[static_cast<size_t>(family)];
-  last.lastName = FromPath(full.filename());
-  last.lastDirectory = FromPath(full.parent_path());
+  last.lastName = full.filename();
+  last.lastDirectory = full.parent_path();
 }
 
 // Where an operation on the family starts: its last name in its last
@@ -196,22 +204,21 @@ void RecordLastFile(CalculatorState& state, int family, const std::filesystem::p
 // passed over, so the name falls back to the current directory: a name the
 // file dialog may propose, never one a save without the dialog may use
 // (LostFolderOf).
-std::u32string LastFileOf(const CalculatorState& state, int family) {
+std::filesystem::path LastFileOf(const CalculatorState& state, int family) {
   const auto& last = state.DataFamilies[static_cast<size_t>(family)];
   if (last.lastDirectory.empty()) return last.lastName;
   std::error_code error;
-  std::filesystem::path directory = ToPath(last.lastDirectory);
-  if (!std::filesystem::is_directory(directory, error)) return last.lastName;
-  return FromPath(directory / ToPath(last.lastName));
+  if (!std::filesystem::is_directory(last.lastDirectory, error)) return last.lastName;
+  return last.lastDirectory / last.lastName;
 }
 
 // The family's last folder when it is gone; empty when it is there, or the
 // family has none.
-std::u32string LostFolderOf(const CalculatorState& state, int family) {
+std::filesystem::path LostFolderOf(const CalculatorState& state, int family) {
   const auto& last = state.DataFamilies[static_cast<size_t>(family)];
   if (last.lastDirectory.empty()) return {};
   std::error_code error;
-  return std::filesystem::is_directory(ToPath(last.lastDirectory), error) ? std::u32string() : last.lastDirectory;
+  return std::filesystem::is_directory(last.lastDirectory, error) ? std::filesystem::path() : last.lastDirectory;
 }
 
 void ReportLeftOut(Frontend& frontend, std::u32string_view fileName, size_t leftOut) {
@@ -220,6 +227,23 @@ void ReportLeftOut(Frontend& frontend, std::u32string_view fileName, size_t left
   message += MessageWith(MessageKind::LinesLeftOut, NumberText(leftOut));
   message += MessageWith(MessageKind::LinesLeftOutBound, NumberText(kStoreSlots));
   frontend.ShowMessage(message);
+}
+
+// The value of a variable file line. The largest doubles are written as
+// "1.79769313486232E+308", rounded past the largest double in the file's
+// 15 digits: that one text (with its sign) is read back as the largest
+// double rather than as an overflow.
+double VariableValueOfText(std::u32string_view text) {
+  bool overflow = false;
+  double value = NumberValueOfText(text, &overflow);
+  if (!overflow) return value;
+  static const std::u32string largest = GeneralNumberText(DBL_MAX);  // " 1.79769313486232E+308"
+  const std::u32string_view digits = std::u32string_view(largest).substr(1);
+  size_t at = text.find_first_not_of(U" \t");
+  if (at == std::u32string_view::npos) return value;
+  const bool negative = text[at] == U'-';
+  if (negative || text[at] == U'+') ++at;
+  return text.substr(at, digits.size()) == digits ? (negative ? -DBL_MAX : DBL_MAX) : value;
 }
 
 // One variable file line into the stores: "$name=text" a string variable,
@@ -241,7 +265,7 @@ void ReadVariableLine(CalculatorState& state, std::u32string_view line, size_t n
   }
   if (name == U"EN" || name == U"PI") return;
   if (state.NumericVariables.Full()) ++leftOut;
-  else state.NumericVariables.Append({std::u32string(name), NumberValueOfText(rest)});
+  else state.NumericVariables.Append({std::u32string(name), VariableValueOfText(rest)});
 }
 
 std::u32string WriteFailureMessage(std::u32string_view fileName, std::error_code error) {
@@ -280,94 +304,148 @@ std::u32string DataFileText(const CalculatorState& state, int family) {
   return text;
 }
 
-std::string AbsoluteName(const std::filesystem::path& file) {
-  std::error_code error;
-  std::filesystem::path full = std::filesystem::absolute(file, error);
-  return (error ? file : full).lexically_normal().string();
-}
-
-// The file as this run now knows it: read or written with this stamp.
-void RememberFile(CalculatorState::DataFamily& record, const std::filesystem::path& file, const FileStamp& stamp) {
+// The file as this run now knows it: read or written with these bytes, or
+// missing. Whatever the user agreed to before is settled by it.
+void RememberFile(CalculatorState::DataFamily& record, const std::filesystem::path& file, bool present,
+                  std::string_view bytes = {}) {
   record.seenPath = AbsoluteName(file);
-  record.seen = stamp;
+  record.seen = FileStamp();
+  record.seen.present = present;
+  record.seen.size = bytes.size();
+  record.seenDigest = DigestOf(bytes);
+  record.agreed = CalculatorState::DataFamily::Agreement();
 }
 
 bool IsRememberedFile(const CalculatorState::DataFamily& record, const std::filesystem::path& file) {
   return !record.seenPath.empty() && record.seenPath == AbsoluteName(file);
 }
 
-// Why writing the family's stores over `file` without asking would destroy
-// something the user never saw; empty when it would not. A file that is gone
-// loses nothing by being written, and neither does one this run never saw.
-enum class WriteRisk { None, Unread, ChangedOnDisk };
+// --- The save decision ---------------------------------------------------------
 
-WriteRisk RiskKindOfWriting(const CalculatorState::DataFamily& record, const std::filesystem::path& file) {
-  if (!IsRememberedFile(record, file)) return WriteRisk::None;
-  FileStamp now = StampOfFile(file);
-  if (!now.present) return WriteRisk::None;
-  if (record.loss == DataFileLoss::Unread) return WriteRisk::Unread;
-  return now != record.seen ? WriteRisk::ChangedOnDisk : WriteRisk::None;
-}
+// One file of a save: what would be written, the facts gathered under the
+// lock, and what is decided.
+struct PlannedFile {
+  DataKind kind = DataKind::None;
+  int family = -1;
+  std::filesystem::path file;  // as named
+  bool familyFile = false;     // the family's last file, saved without the dialog
+  std::string bytes;
+  bool clean = true;
+  SaveFacts facts;
+  PathFacts path;  // where its links lead and what is there
+  // The file as it is: what a Yes to writing over it agrees to.
+  bool present = false;
+  uint64_t size = 0;
+  uint64_t digest = 0;
+  SaveDecision decision;
+  std::u32string backupName;  // the copy kept, as the user names it
+};
 
-// A file is there that this run never read: the save without the dialog
-// goes to the family's default name in the current folder when its file was
-// never found, and the file dialog may have moved that folder since.
-bool UnseenFile(const CalculatorState::DataFamily& record, const std::filesystem::path& file) {
-  return !IsRememberedFile(record, file) && StampOfFile(file).present;
-}
+// Everything the decision needs of one file, asked of the disk once: where
+// its links lead and what is there, and its bytes.
+void InspectForSave(const CalculatorState& state, PlannedFile& plan) {
+  const auto& record = state.DataFamilies[static_cast<size_t>(plan.family)];
+  SaveFacts& facts = plan.facts;
+  facts = SaveFacts();
+  if (plan.familyFile) facts.lostFolder = !LostFolderOf(state, plan.family).empty();
+  plan.path = InspectPath(plan.file);
+  const PathFacts& path = plan.path;
+  facts.pathError = path.error;
+  facts.linkRefusal = LinkRefusal(path);
+  facts.exists = path.exists;
+  facts.folder = path.exists && S_ISDIR(path.mode);
+  facts.regular = path.exists && S_ISREG(path.mode);
+  facts.readOnly = IsReadOnly(path);
+  facts.otherNames = facts.regular && path.hardLinks > 1;
+  facts.tooLarge = plan.bytes.size() > kDataFileLimit;
 
-std::u32string RiskOfWriting(const CalculatorState::DataFamily& record, const std::filesystem::path& file,
-                             std::u32string_view fileName) {
-  switch (RiskKindOfWriting(record, file)) {
-    case WriteRisk::None: return {};
-    case WriteRisk::Unread: return MessageWith(MessageKind::NotOverwrittenUnread, fileName);
-    case WriteRisk::ChangedOnDisk: return MessageWith(MessageKind::NotOverwrittenChanged, fileName);
+  FileContents now;
+  if (facts.regular && !path.error) now = ReadWholeFile(path.file, kDataFileLimit);
+  const bool read = now.status == FileReadStatus::Read;
+  plan.present = facts.exists;
+  plan.size = read ? now.bytes.size() : now.stamp.size;
+  plan.digest = read ? DigestOf(now.bytes) : 0;
+
+  facts.remembered = IsRememberedFile(record, plan.file);
+  if (facts.remembered && facts.exists) {
+    facts.unread = record.loss == DataFileLoss::Unread;
+    // The bytes, not the timestamps: a save by another program within one
+    // tick of a coarse clock, of the same size, changes them all the same.
+    facts.changed = !record.seen.present || !read || plan.size != record.seen.size || plan.digest != record.seenDigest;
+    facts.readInPart = record.loss == DataFileLoss::Partial;
   }
-  return {};
+  const auto& agreed = record.agreed;
+  facts.agreed = !agreed.file.empty() && agreed.file == AbsoluteName(plan.file) && agreed.present == facts.exists &&
+                 (!facts.exists || (agreed.size == plan.size && agreed.digest == plan.digest));
+  facts.copyAgreed = agreed.keepCopy;
+  facts.copyable = read || (facts.regular && now.stamp.size <= kLargestCopy && ::access(path.file.c_str(), R_OK) == 0);
+  facts.holdsNewBytes = read && now.bytes == plan.bytes;
 }
 
-// The question before a file is written over. When that would destroy
+// The user's Yes to writing over the planned file as it was when asked.
+// What it holds that this run never read is kept as a copy first, when the
+// question said so: the family's own file unread or changed, or (without
+// the dialog) any file this run did not read in full.
+void AgreeToWriteOver(CalculatorState& state, const PlannedFile& plan, SaveMode mode) {
+  auto& record = state.DataFamilies[static_cast<size_t>(plan.family)];
+  const SaveFacts& facts = plan.facts;
+  record.agreed.file = AbsoluteName(plan.file);
+  record.agreed.present = plan.present;
+  record.agreed.size = plan.size;
+  record.agreed.digest = plan.digest;
+  const bool unseenOfFamily = facts.remembered && (facts.unread || facts.changed);
+  record.agreed.keepCopy = mode == SaveMode::Window ? unseenOfFamily
+                                                    : unseenOfFamily || !facts.remembered || facts.readInPart;
+}
+
+// What a save that may not ask says of a file it does not write.
+std::u32string RefusalMessage(const CalculatorState& state, const PlannedFile& plan) {
+  const std::u32string name = Shown(plan.file);
+  const auto& last = state.DataFamilies[static_cast<size_t>(plan.family)];
+  switch (plan.decision.reason) {
+    case SaveReason::LostFolder: return MessageWith(MessageKind::FolderGone, Shown(last.lastDirectory), Shown(last.lastName));
+    case SaveReason::Refused: return WriteFailureMessage(name, plan.decision.error);
+    case SaveReason::TooLarge:
+      return MessageWith(MessageKind::CannotWrite, name) + std::u32string(MessageText(MessageKind::BeyondReadLimit));
+    case SaveReason::Unread: return MessageWith(MessageKind::NotOverwrittenUnread, name);
+    case SaveReason::Unseen: return MessageWith(MessageKind::NotOverwrittenUnseen, name);
+    case SaveReason::ReadOnly: return WriteFailureMessage(name, FileRefusal::ReadOnly);
+    // Changed, and a file the user's Yes no longer covers: it changed since.
+    default: return MessageWith(MessageKind::NotOverwrittenChanged, name);
+  }
+}
+
+// The question before the file is written over: when that would destroy
 // something the user never saw, the reason comes first, so a Yes is given
 // knowing it.
-std::u32string OverwriteQuestion(const CalculatorState::DataFamily& record, const std::filesystem::path& file,
-                                 std::u32string_view fileName) {
+std::u32string OverwriteQuestion(const PlannedFile& plan) {
+  const std::u32string name = Shown(plan.file);
   std::u32string question;
-  switch (RiskKindOfWriting(record, file)) {
-    case WriteRisk::None:
-      if (IsReadOnly(InspectPath(file))) question = MessageWith(MessageKind::ReadOnlyBeforeQuestion, fileName);
-      break;
-    case WriteRisk::Unread: question = MessageWith(MessageKind::UnreadBeforeQuestion, fileName); break;
-    case WriteRisk::ChangedOnDisk:
-      question = MessageWith(MessageKind::ChangedBeforeQuestion, fileName);
-      break;
+  switch (plan.decision.reason) {
+    case SaveReason::Unread: question = MessageWith(MessageKind::UnreadBeforeQuestion, name); break;
+    case SaveReason::Changed: question = MessageWith(MessageKind::ChangedBeforeQuestion, name); break;
+    case SaveReason::Unseen: question = MessageWith(MessageKind::UnseenBeforeQuestion, name); break;
+    case SaveReason::ReadOnly: question = MessageWith(MessageKind::ReadOnlyBeforeQuestion, name); break;
+    default: break;
   }
-  return question + MessageWith(MessageKind::OverwriteQuestion, fileName);
+  return question + MessageWith(MessageKind::OverwriteQuestion, name);
+}
+
+// "A、B、C は記録せず、そのまま残しました。" for the files of the set that
+// would have been written, each by its full name: a file read from a folder
+// the dialog chose has one, a default file never read is a bare name.
+void ReportSetKept(Frontend& frontend, const std::vector<PlannedFile>& plans, const PlannedFile* except = nullptr) {
+  std::u32string names;
+  for (const PlannedFile& plan : plans) {
+    if (&plan == except || plan.decision.action == SaveAction::Unchanged) continue;
+    if (!names.empty()) names += MessageText(MessageKind::SetKeptSeparator);
+    names += Shown(AbsoluteName(plan.file));
+  }
+  if (!names.empty()) frontend.ShowMessage(MessageWith(MessageKind::SetKept, names));
 }
 
 std::u32string BusyMessage(std::u32string_view fileName) {
   return MessageWith(MessageKind::FolderBusy, fileName);
-}
-
-// The user's Yes to writing over the file as it is now. What it holds that
-// this run never read (the whole of an unread file, another program's save)
-// is kept once as a .bak before it is replaced, as the rest of a file read
-// in part is; a file that cannot be read at all (or is far beyond what a data
-// file can be) is replaced on the word alone.
-void AgreeToWriteOver(CalculatorState::DataFamily& record, const std::filesystem::path& file) {
-  constexpr uint64_t kLargestCopy = 64u << 20;
-  const bool unseen = RiskKindOfWriting(record, file) != WriteRisk::None || record.loss == DataFileLoss::Partial ||
-                      UnseenFile(record, file);
-  const FileStamp now = StampOfFile(file);
-  RememberFile(record, file, now);
-  const bool copyable = now.present && now.size <= kLargestCopy && ::access(file.c_str(), R_OK) == 0;
-  if (unseen) record.loss = copyable ? DataFileLoss::Partial : DataFileLoss::None;
-  record.agreed = true;
-}
-
-std::vector<std::filesystem::path> PathsOf(const std::vector<std::pair<DataKind, std::u32string>>& files) {
-  std::vector<std::filesystem::path> paths;
-  for (const auto& file : files) paths.push_back(ToPath(file.second));
-  return paths;
 }
 
 // The folder whose lock covers the file: where its links lead, as that is
@@ -383,16 +461,20 @@ std::filesystem::path LockFolderOf(const std::filesystem::path& file) {
   return error ? folder : canonical;
 }
 
-// The folders of the files to save, each locked once, in one order for every
-// program, so that two savers never wait for each other in a circle.
+// The folders of the files to read or save, each locked once, in one order
+// for every program, so that two savers never wait for each other in a
+// circle. Under the locks a set another save left half done is settled
+// first.
 class FolderLocks {
  public:
   // A save names a front end: a folder that cannot be locked is reported.
   explicit FolderLocks(const std::vector<std::filesystem::path>& files, Frontend* saving = nullptr) {
+    for (const auto& file : files) lockFolders_.emplace_back(file, LockFolderOf(file));
     std::vector<std::filesystem::path> folders;
-    for (const auto& file : files) folders.push_back(LockFolderOf(file));
+    for (const auto& [file, folder] : lockFolders_) folders.push_back(folder);
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    std::vector<std::filesystem::path> locked;
     for (const auto& folder : folders) {
       locks_.push_back(std::make_unique<FolderLock>(folder));
       if (locks_.back()->Busy()) {
@@ -402,114 +484,246 @@ class FolderLocks {
       // A folder that is not there needs no lock: the save fails with its
       // own reason.
       std::error_code error;
-      if (locks_.back()->Unlockable() && std::filesystem::is_directory(folder, error)) {
-        unlocked_.push_back(folder);
-        if (saving) saving->ShowMessage(MessageWith(MessageKind::FolderCannotLock, FromPath(folder)));
+      if (locks_.back()->Unlockable()) {
+        if (std::filesystem::is_directory(folder, error)) {
+          unlocked_.push_back(folder);
+          if (saving) saving->ShowMessage(MessageWith(MessageKind::FolderCannotLock, Shown(folder)));
+        }
+      } else {
+        locked.push_back(folder);
       }
     }
+    for (const auto& folder : locked)
+      if (!RecoverInterruptedSet(folder, locked)) busy_ = true;
   }
   bool Busy() const { return busy_; }
   // The file's folder is locked, so that what other saves leave behind
   // there may be cleared away.
   bool Holds(const std::filesystem::path& file) const {
-    return std::find(unlocked_.begin(), unlocked_.end(), LockFolderOf(file)) == unlocked_.end();
+    for (const auto& [named, folder] : lockFolders_)
+      if (named == file) return std::find(unlocked_.begin(), unlocked_.end(), folder) == unlocked_.end();
+    return false;
   }
 
  private:
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> lockFolders_;
   std::vector<std::unique_ptr<FolderLock>> locks_;
   std::vector<std::filesystem::path> unlocked_;
   bool busy_ = false;
 };
 
+std::vector<std::filesystem::path> PathsOf(const std::vector<PlannedFile>& plans) {
+  std::vector<std::filesystem::path> paths;
+  for (const PlannedFile& plan : plans) paths.push_back(plan.file);
+  return paths;
+}
+
 // Keeps the file as it is now beside it as NAME.bak (or the next free
-// NAME.N.bak). The name made, empty when that failed (and was reported).
-std::u32string KeepBackup(Frontend& frontend, const std::filesystem::path& file, std::u32string_view fileName) {
+// NAME.N.bak). The name made, as the user names the file; empty when that
+// failed (and was reported).
+std::u32string KeepBackup(Frontend& frontend, const std::filesystem::path& file) {
   std::error_code error;
   std::filesystem::path backup = KeepCopyBeside(file, error);
   if (backup.empty()) {
-    std::u32string backupName(fileName);
-    backupName += U".bak";
-    frontend.ShowMessage(WriteFailureMessage(backupName, error));
+    std::filesystem::path backupName = file;
+    backupName += ".bak";
+    frontend.ShowMessage(WriteFailureMessage(Shown(backupName), error));
     return {};
   }
   // Named as the user named the file, in the same folder.
-  std::u32string backupName(fileName);
-  backupName += FromPath(backup.filename()).substr(FromPath(file.filename()).size());
-  return backupName;
+  std::filesystem::path shown = file;
+  shown += backup.filename().native().substr(file.filename().native().size());
+  return Shown(shown);
 }
 
-// Why the file must not be written whatever the user said: the links go
-// round in a loop, something that is not a regular file stands there, or
-// (with nobody watching) the links may be another user's trap.
-std::error_code HardRefusal(const PathFacts& facts, bool quiet) {
-  if (facts.error) return facts.error;
-  if (facts.exists && !S_ISREG(facts.mode)) return FileRefusal::NotRegular;
-  if (quiet) return LinkRefusal(facts);
-  return {};
+bool Writes(const PlannedFile& plan) {
+  return plan.decision.action == SaveAction::Write || plan.decision.action == SaveAction::BackUpThenWrite ||
+         plan.decision.action == SaveAction::CopyThenWriteInPlace;
 }
 
-// One family's save with its folder already locked (`cleanUp`: the lock is
-// real, so the stale temporaries of the file may go).
-bool WriteLocked(CalculatorState& state, Frontend& frontend, int family, std::u32string_view fileName,
-                 bool agreed, bool cleanUp = true) {
-  std::filesystem::path file = ToPath(fileName);
-  std::error_code error;
-  if (std::filesystem::is_directory(file, error)) {
-    frontend.ShowMessage(WriteFailureMessage(fileName, std::make_error_code(std::errc::is_a_directory)));
+// Carries out the decided set with its folders locked: the copies first,
+// then every new file prepared beside its old one and flushed, then all put
+// in place together. A failure before that last step leaves every file of
+// the set as it was. True when every file was written (or needed nothing).
+bool CarryOutSaves(CalculatorState& state, Frontend& frontend, std::vector<PlannedFile>& plans,
+                   const FolderLocks& locks) {
+  auto fail = [&](const PlannedFile& failed, std::u32string message) {
+    if (!message.empty()) frontend.ShowMessage(message);
+    ReportSetKept(frontend, plans, &failed);
     return false;
-  }
-  auto& record = state.DataFamilies[static_cast<size_t>(family)];
-  agreed = agreed || record.agreed;
-  record.agreed = false;
-  const bool quiet = state.QuietFlag != QuietFlag::Off;
-  const PathFacts facts = InspectPath(file);
-  if (std::error_code refusal = HardRefusal(facts, quiet)) {
-    frontend.ShowMessage(WriteFailureMessage(fileName, refusal));
-    return false;
-  }
-  if (!agreed) {
-    std::u32string risk = RiskOfWriting(record, file, fileName);
-    if (risk.empty() && quiet && UnseenFile(record, file))
-      risk = MessageWith(MessageKind::NotOverwrittenUnseen, fileName);
-    if (!risk.empty()) {
-      frontend.ShowMessage(risk);
-      return false;
-    }
-    if (IsReadOnly(facts)) {
-      frontend.ShowMessage(WriteFailureMessage(fileName, FileRefusal::ReadOnly));
-      return false;
-    }
-  }
-  // Lines that were never read are kept once, before anything replaces them.
-  std::u32string backupName;
-  if (record.loss == DataFileLoss::Partial && IsRememberedFile(record, file) && StampOfFile(file).present) {
-    backupName = KeepBackup(frontend, file, fileName);
-    if (backupName.empty()) return false;
-    frontend.ShowMessage(MessageWith(MessageKind::BackupKept, fileName, backupName));
+  };
+  for (PlannedFile& plan : plans) {
+    const SaveAction action = plan.decision.action;
+    if (action != SaveAction::BackUpThenWrite && action != SaveAction::CopyThenWriteInPlace) continue;
+    plan.backupName = KeepBackup(frontend, plan.file);
+    if (plan.backupName.empty()) return fail(plan, {});
+    if (action == SaveAction::BackUpThenWrite)
+      frontend.ShowMessage(MessageWith(MessageKind::BackupKept, Shown(plan.file), plan.backupName));
   }
   frontend.SetWaitCursor(true);
-  bool clean = true;
-  std::string bytes = EncodeCp932(DataFileText(state, family), &clean);
-  if (cleanUp) RemoveStaleTemporaries(file);
-  bool written = ReplaceFileContents(file, bytes, error, {.quiet = quiet, .refuseReadOnly = !agreed, .keepLinksAndAttributes = true});
-  if (!written && error == FileRefusal::KeepsInPlace) {
-    // Its other names and its attributes stay only when the file itself is
-    // written; a copy is kept first, since that is not safe against a crash.
-    if (backupName.empty()) backupName = KeepBackup(frontend, file, fileName);
-    written = !backupName.empty() && ReplaceInPlace(file, bytes, error);
-    if (written) frontend.ShowMessage(MessageWith(MessageKind::KeptInPlace, fileName, backupName));
-    else if (backupName.empty()) error.clear();
+  std::vector<PreparedReplacement> prepared;
+  std::vector<PlannedFile*> written;
+  for (PlannedFile& plan : plans) {
+    if (!Writes(plan)) continue;
+    if (locks.Holds(plan.file)) RemoveStaleTemporaries(plan.file, &plan.path);
+    ReplaceOptions options{.keepLinksAndAttributes = true,
+                           .inPlace = plan.decision.action == SaveAction::CopyThenWriteInPlace,
+                           .newFileMode = 0600,
+                           .known = &plan.path};
+    PreparedReplacement part;
+    std::error_code error;
+    bool ready = PrepareReplacement(plan.file, plan.bytes, part, error, options);
+    if (!ready && error == FileRefusal::KeepsInPlace) {
+      // Attributes a new file cannot take: the file itself is written, after
+      // a copy, as one with other names is.
+      plan.decision.action = SaveAction::CopyThenWriteInPlace;
+      if (plan.backupName.empty()) plan.backupName = KeepBackup(frontend, plan.file);
+      options.inPlace = true;
+      ready = !plan.backupName.empty() && PrepareReplacement(plan.file, plan.bytes, part, error, options);
+      if (plan.backupName.empty()) error.clear();
+    }
+    if (!ready) {
+      for (const PreparedReplacement& other : prepared) DiscardReplacement(other);
+      frontend.SetWaitCursor(false);
+      return fail(plan, error ? WriteFailureMessage(Shown(plan.file), error) : std::u32string());
+    }
+    prepared.push_back(std::move(part));
+    written.push_back(&plan);
   }
+  std::error_code error;
+  size_t failed = 0;
+  const bool committed = CommitReplacements(prepared, error, &failed);
   frontend.SetWaitCursor(false);
-  if (!written) {
-    if (error) frontend.ShowMessage(WriteFailureMessage(fileName, error));
-    return false;
+  if (!committed) return fail(*written[failed], WriteFailureMessage(Shown(written[failed]->file), error));
+  for (PlannedFile& plan : plans) {
+    auto& record = state.DataFamilies[static_cast<size_t>(plan.family)];
+    RecordLastFile(state, plan.family, plan.file);
+    RememberFile(record, plan.file, true, plan.bytes);
+    record.loss = DataFileLoss::None;
+    if (!Writes(plan)) continue;
+    if (plan.decision.action == SaveAction::CopyThenWriteInPlace)
+      frontend.ShowMessage(MessageWith(MessageKind::KeptInPlace, Shown(plan.file), plan.backupName));
+    if (!plan.clean) frontend.ShowMessage(MessageWith(MessageKind::UnwritableCharacters, Shown(plan.file)));
   }
-  RecordLastFile(state, family, file);
-  RememberFile(record, file, StampOfFile(file));
-  record.loss = DataFileLoss::None;
-  if (!clean) frontend.ShowMessage(MessageWith(MessageKind::UnwritableCharacters, fileName));
   return true;
+}
+
+// One file of a save to plan: its kind, its name, whether it is the family's
+// last file saved without the dialog.
+struct SaveItem {
+  DataKind kind;
+  std::filesystem::path file;
+  bool familyFile = false;
+};
+
+// Saves the files as one set: under the locks of their folders the facts
+// of each are gathered and decided. When any file may not be written, none
+// is; where a Yes could let it be (and `mayAsk`), the questions are asked
+// with the locks given up, and on Yes to each the facts are gathered and
+// decided again. A No asks nothing more and writes nothing.
+bool SaveTogether(CalculatorState& state, Frontend& frontend, const std::vector<SaveItem>& items, SaveMode mode,
+                  bool mayAsk) {
+  std::vector<PlannedFile> plans;
+  for (const SaveItem& item : items) {
+    PlannedFile plan;
+    plan.kind = item.kind;
+    plan.family = DataFamilyOfKind(item.kind);
+    if (plan.family < 0) {
+      ShowWrongKind(frontend);
+      return false;
+    }
+    plan.file = item.file;
+    plan.familyFile = item.familyFile;
+    plan.bytes = EncodeCp932(DataFileText(state, plan.family), &plan.clean);
+    plans.push_back(std::move(plan));
+  }
+  // The save buttons take a first look without the lock, as the question
+  // is asked with the folder free (and a refused name makes no lock file);
+  // what is written is decided again under it.
+  bool asked = false;
+  for (bool look = mode == SaveMode::Window;; look = false) {
+    HeldMessages held(frontend);
+    bool asking = false, written = false;
+    {
+      std::optional<FolderLocks> locks;
+      if (!look) {
+        locks.emplace(PathsOf(plans), &held);
+        if (locks->Busy()) {
+          for (const PlannedFile& plan : plans) held.ShowMessage(BusyMessage(Shown(plan.file)));
+          return false;
+        }
+      }
+      bool refused = false;
+      for (PlannedFile& plan : plans) {
+        InspectForSave(state, plan);
+        plan.decision = DecideSave(plan.facts, mode);
+        if (plan.decision.action == SaveAction::Refuse) refused = true;
+        if (plan.decision.action == SaveAction::Ask) asking = true;
+      }
+      // Questions only where nothing is refused anyway, and only once: a
+      // file that changes again after the user's Yes is refused.
+      if (asking && (refused || !mayAsk || asked)) refused = true;
+      if (refused) {
+        for (const PlannedFile& plan : plans) {
+          const SaveAction action = plan.decision.action;
+          if (action == SaveAction::Refuse || action == SaveAction::Ask) held.ShowMessage(RefusalMessage(state, plan));
+        }
+        std::vector<PlannedFile> kept;
+        for (const PlannedFile& plan : plans)
+          if (Writes(plan)) kept.push_back(plan);
+        ReportSetKept(held, kept);
+        return false;
+      }
+      if (!asking && !look) written = CarryOutSaves(state, held, plans, *locks);
+    }
+    held.Release();
+    if (!asking) {
+      if (look) continue;
+      return written;
+    }
+    for (PlannedFile& plan : plans) {
+      if (plan.decision.action != SaveAction::Ask) continue;
+      // An end asked for meanwhile (a signal) takes no answer: the box it
+      // closed said nothing.
+      const bool yes = !state.ExitFlow.endRequested && frontend.AskYesNo(OverwriteQuestion(plan)) &&
+                       !state.ExitFlow.endRequested;
+      if (!yes) {
+        if (mode == SaveMode::Quiet) ReportSetKept(frontend, plans);
+        return false;
+      }
+      AgreeToWriteOver(state, plan, mode);
+    }
+    asked = true;
+  }
+}
+
+// The files a quiet read or save of several families goes through.
+std::vector<std::filesystem::path> PathsOf(const DataFileList& files) {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& file : files) paths.push_back(file.second);
+  return paths;
+}
+
+// Reads the files under the locks of their folders: another program's save
+// is never half seen, and a set a killed save left half done is settled
+// first. A lock held too long only costs that certainty: reading destroys
+// nothing. True when every file was read.
+bool ReadLocked(CalculatorState& state, Frontend& frontend, const DataFileList& files) {
+  HeldMessages held(frontend);
+  bool all = true;
+  {
+    FolderLocks locks(PathsOf(files));
+    for (const auto& [kind, file] : files) {
+      state.CurrentKind = kind;
+      all = ReadDataFile(state, held, file) && all;
+      // What killed saves left beside the file goes too, where the folder
+      // is locked and is the user's own.
+      const PathFacts facts = InspectPath(file);
+      if (!locks.Busy() && locks.Holds(file) && !facts.error && !LinkRefusal(facts)) RemoveStaleTemporaries(file, &facts);
+    }
+  }
+  held.Release();
+  return all;
 }
 
 }  // namespace
@@ -549,44 +763,44 @@ bool DataFileOperation(CalculatorState& state, Frontend& frontend, DataVerb verb
     ShowWrongKind(frontend);
     return false;
   }
-  std::u32string fileName = LastFileOf(state, family);
-  if (state.QuietFlag != QuietFlag::Off && verb == DataVerb::Write) {
-    std::u32string lost = LostFolderOf(state, family);
-    if (!lost.empty()) {
-      frontend.ShowMessage(MessageWith(MessageKind::FolderGone, lost, state.DataFamilies[static_cast<size_t>(family)].lastName));
-      return false;
-    }
+  std::filesystem::path file = LastFileOf(state, family);
+  if (state.QuietFlag != QuietFlag::Off) {
+    if (verb == DataVerb::Read) return ReadDataFile(state, frontend, file);
+    return SaveTogether(state, frontend, {{kind, file, true}}, SaveMode::Quiet, false);
   }
-  if (state.QuietFlag == QuietFlag::Off) {
-    LeaveTopmostForDialog(state, frontend);
-    std::optional<std::u32string> chosen = frontend.ChooseFile(kind, VerbWord(verb), fileName);
-    RestoreTopmostAfterDialog(state, frontend);
-    fileName = chosen ? std::move(*chosen) : std::u32string();
-  }
-  if (fileName.empty()) return false;
-  if (verb == DataVerb::Read) return ReadDataFile(state, frontend, fileName);
-  return WriteDataFile(state, frontend, fileName);
+  LeaveTopmostForDialog(state, frontend);
+  std::optional<std::filesystem::path> chosen = frontend.ChooseFile(kind, VerbWord(verb), file);
+  RestoreTopmostAfterDialog(state, frontend);
+  if (!chosen || chosen->empty()) return false;
+  if (verb == DataVerb::Read) return ReadLocked(state, frontend, {{kind, *chosen}});
+  return WriteDataFile(state, frontend, *chosen);
+}
+
+std::filesystem::path LastDataFile(const CalculatorState& state, DataKind kind) {
+  int family = DataFamilyOfKind(kind);
+  return family < 0 ? std::filesystem::path() : LastFileOf(state, family);
 }
 
 std::u32string LastDataFileName(const CalculatorState& state, DataKind kind) {
-  int family = DataFamilyOfKind(kind);
-  return family < 0 ? std::u32string() : LastFileOf(state, family);
+  return Shown(LastDataFile(state, kind));
 }
 
-bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName) {
+std::u32string ShownPath(const std::filesystem::path& path) { return Shown(path); }
+
+bool ReadDataFile(CalculatorState& state, Frontend& frontend, const std::filesystem::path& file) {
   int family = DataFamilyOfKind(state.CurrentKind);
   if (family < 0) {
     ShowWrongKind(frontend);
     return false;
   }
-  std::filesystem::path file = ToPath(fileName);
+  const std::u32string fileName = Shown(file);
   auto& record = state.DataFamilies[static_cast<size_t>(family)];
   // Nobody chose the file: links another user may have planted are not
   // followed, and the file counts as unread, so nothing writes over it.
   if (state.QuietFlag != QuietFlag::Off) {
     const PathFacts facts = InspectPath(file);
     if (std::error_code refusal = LinkRefusal(facts)) {
-      RememberFile(record, file, StampOfFile(file));
+      RememberFile(record, file, facts.exists);
       record.loss = DataFileLoss::Unread;
       frontend.ShowMessage(MessageWith(MessageKind::DataFileCannotOpen, fileName) + U"\r\n" + WriteFailureReason(refusal));
       return false;
@@ -597,7 +811,7 @@ bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vie
     // The quiet reads are those of the family's own file: what they found
     // there decides what its save may later write over.
     if (state.QuietFlag != QuietFlag::Off) {
-      RememberFile(record, file, contents.stamp);
+      RememberFile(record, file, contents.status != FileReadStatus::Missing);
       record.loss = contents.status == FileReadStatus::Missing ? DataFileLoss::None : DataFileLoss::Unread;
     }
     // A file too large is said even at start-up: it is there, and will not
@@ -609,11 +823,11 @@ bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_vie
     return false;
   }
   RecordLastFile(state, family, file);
-  RememberFile(record, file, contents.stamp);
+  RememberFile(record, file, true, contents.bytes);
   frontend.SetWaitCursor(true);
   try {
     record.loss = ReadDataFileText(state, frontend, contents.bytes, fileName) ? DataFileLoss::None
-                                                                                : DataFileLoss::Partial;
+                                                                               : DataFileLoss::Partial;
   } catch (const std::bad_alloc&) {
     record.loss = DataFileLoss::Unread;
     frontend.ShowMessage(MessageWith(MessageKind::DataFileTooLarge, fileName));
@@ -697,145 +911,56 @@ std::u32string WriteFailureReason(std::error_code error) {
 }
 
 std::u32string WriteBackRisk(const CalculatorState& state, DataKind kind) {
-  int family = DataFamilyOfKind(kind);
-  if (family < 0) return {};
-  std::u32string fileName = LastFileOf(state, family);
-  return RiskOfWriting(state.DataFamilies[static_cast<size_t>(family)], ToPath(fileName), fileName);
-}
-
-std::u32string WriteBackQuestion(const CalculatorState& state, DataKind kind) {
-  int family = DataFamilyOfKind(kind);
-  if (family < 0 || !LostFolderOf(state, family).empty()) return {};
-  const auto& record = state.DataFamilies[static_cast<size_t>(family)];
-  std::u32string fileName = LastFileOf(state, family);
-  std::filesystem::path file = ToPath(fileName);
-  // No question where no answer would let the save go on: it says why.
-  const PathFacts facts = InspectPath(file);
-  if (HardRefusal(facts, true)) return {};
-  if (UnseenFile(record, file))
-    return MessageWith(MessageKind::UnseenBeforeQuestion, fileName) + MessageWith(MessageKind::OverwriteQuestion, fileName);
-  return RiskKindOfWriting(record, file) == WriteRisk::None && !IsReadOnly(facts)
-             ? std::u32string()
-             : OverwriteQuestion(record, file, fileName);
-}
-
-bool WriteBackKeepsTheSet(const CalculatorState& state, DataKind kind) {
-  int family = DataFamilyOfKind(kind);
-  if (family < 0) return false;
-  const auto& record = state.DataFamilies[static_cast<size_t>(family)];
-  return record.loss != DataFileLoss::Unread &&
-         RiskKindOfWriting(record, ToPath(LastFileOf(state, family))) == WriteRisk::ChangedOnDisk;
-}
-
-std::u32string LostFolderMessage(const CalculatorState& state, DataKind kind) {
-  int family = DataFamilyOfKind(kind);
-  if (family < 0) return {};
-  std::u32string lost = LostFolderOf(state, family);
-  return lost.empty() ? std::u32string()
-                      : MessageWith(MessageKind::FolderGone, lost, state.DataFamilies[static_cast<size_t>(family)].lastName);
+  PlannedFile plan;
+  plan.family = DataFamilyOfKind(kind);
+  if (plan.family < 0) return {};
+  plan.kind = kind;
+  plan.file = LastFileOf(state, plan.family);
+  plan.familyFile = true;
+  plan.bytes = EncodeCp932(DataFileText(state, plan.family));
+  InspectForSave(state, plan);
+  plan.decision = DecideSave(plan.facts, SaveMode::Quiet);
+  const SaveAction action = plan.decision.action;
+  return action == SaveAction::Ask || action == SaveAction::Refuse ? RefusalMessage(state, plan) : std::u32string();
 }
 
 void AcceptWriteBack(CalculatorState& state, DataKind kind) {
-  int family = DataFamilyOfKind(kind);
-  if (family < 0) return;
-  AgreeToWriteOver(state.DataFamilies[static_cast<size_t>(family)], ToPath(LastFileOf(state, family)));
+  PlannedFile plan;
+  plan.family = DataFamilyOfKind(kind);
+  if (plan.family < 0) return;
+  plan.kind = kind;
+  plan.file = LastFileOf(state, plan.family);
+  InspectForSave(state, plan);
+  AgreeToWriteOver(state, plan, SaveMode::Quiet);
 }
 
-bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName) {
-  int family = DataFamilyOfKind(state.CurrentKind);
-  if (family < 0) {
-    ShowWrongKind(frontend);
-    return false;
-  }
-  std::filesystem::path file = ToPath(fileName);
-  std::error_code error;
-  if (std::filesystem::is_directory(file, error)) {
-    frontend.ShowMessage(WriteFailureMessage(fileName, std::make_error_code(std::errc::is_a_directory)));
-    return false;
-  }
-  // The old file stays until the new one is complete, so a Yes deletes
-  // nothing by itself. The question is asked before the folder is locked:
-  // no other program waits for the user's answer.
-  bool agreed = false;
-  auto& record = state.DataFamilies[static_cast<size_t>(family)];
-  if (state.QuietFlag == QuietFlag::Off && std::filesystem::exists(file, error)) {
-    if (!frontend.AskYesNo(OverwriteQuestion(record, file, fileName))) return false;
-    agreed = true;
-    // Over the family's own file, what this run never saw is kept.
-    if (IsRememberedFile(record, file) && RiskKindOfWriting(record, file) != WriteRisk::None)
-      AgreeToWriteOver(record, file);
-  }
-  HeldMessages held(frontend);
-  bool written = false;
-  {
-    FolderLocks locks({file}, &held);
-    if (locks.Busy()) held.ShowMessage(BusyMessage(fileName));
-    else written = WriteLocked(state, held, family, fileName, agreed, locks.Holds(file));
-  }
-  held.Release();
-  return written;
+bool WriteDataFile(CalculatorState& state, Frontend& frontend, const std::filesystem::path& file) {
+  // The save buttons ask before writing over a file the user chose; the old
+  // file stays until the new one is complete, so a Yes deletes nothing by
+  // itself. The question is asked with the folder unlocked: no other
+  // program waits for the user's answer.
+  if (state.QuietFlag == QuietFlag::Off) return SaveTogether(state, frontend, {{state.CurrentKind, file}}, SaveMode::Window, true);
+  return SaveTogether(state, frontend, {{state.CurrentKind, file}}, SaveMode::Quiet, false);
 }
 
-namespace {
-
-bool WriteTogetherLocked(CalculatorState& state, Frontend& frontend,
-                         const std::vector<std::pair<DataKind, std::u32string>>& files) {
-  FolderLocks locks(PathsOf(files), &frontend);
-  if (locks.Busy()) {
-    for (const auto& file : files) frontend.ShowMessage(BusyMessage(file.second));
-    return false;
-  }
-  // A file another program saved since this one read it means that program
-  // saved its set: writing the others over it would mix the two sets, so
-  // none is written.
-  bool changed = false;
-  for (const auto& [kind, name] : files) {
-    int family = DataFamilyOfKind(kind);
-    if (family < 0) continue;
-    const auto& record = state.DataFamilies[static_cast<size_t>(family)];
-    if (record.loss != DataFileLoss::Unread && !record.agreed && !RiskOfWriting(record, ToPath(name), name).empty()) {
-      frontend.ShowMessage(RiskOfWriting(record, ToPath(name), name));
-      changed = true;
-    }
-  }
-  if (changed) return false;
-  bool written = true;
-  for (const auto& [kind, name] : files) {
-    state.CurrentKind = kind;
-    int family = DataFamilyOfKind(kind);
-    if (family < 0) {
-      ShowWrongKind(frontend);
-      written = false;
-    } else {
-      written = WriteLocked(state, frontend, family, name, false, locks.Holds(ToPath(name))) && written;
-    }
-  }
-  return written;
+void ReadDataFilesTogether(CalculatorState& state, Frontend& frontend, const DataFileList& files) {
+  ReadLocked(state, frontend, files);
 }
 
-}  // namespace
-
-void ReadDataFilesTogether(CalculatorState& state, Frontend& frontend,
-                           const std::vector<std::pair<DataKind, std::u32string>>& files) {
-  // Under the lock another program's save is never half seen. A lock held
-  // too long only costs that certainty: reading destroys nothing.
-  HeldMessages held(frontend);
-  {
-    FolderLocks locks(PathsOf(files));
-    for (const auto& [kind, name] : files) {
-      state.CurrentKind = kind;
-      ReadDataFile(state, held, name);
-    }
-  }
-  held.Release();
+bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend, const DataFileList& files) {
+  std::vector<SaveItem> items;
+  for (const auto& [kind, file] : files) items.push_back({kind, file});
+  return SaveTogether(state, frontend, items, SaveMode::Quiet, false);
 }
 
-bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend,
-                            const std::vector<std::pair<DataKind, std::u32string>>& files) {
-  HeldMessages held(frontend);
-  bool written = WriteTogetherLocked(state, held, files);
-  held.Release();
-  return written;
+bool SaveFamiliesTogether(CalculatorState& state, Frontend& frontend, const SaveChecks& ticked, bool mayAsk) {
+  static constexpr std::array<DataKind, 3> kKinds = {DataKind::Expressions, DataKind::Functions,
+                                                     DataKind::Variables};
+  std::vector<SaveItem> items;
+  for (size_t i = 0; i < ticked.size(); ++i)
+    if (ticked[i]) items.push_back({kKinds[i], LastDataFile(state, kKinds[i]), true});
+  if (items.empty()) return true;
+  return SaveTogether(state, frontend, items, SaveMode::Quiet, mayAsk);
 }
 
 }  // namespace orvel

@@ -42,39 +42,42 @@ bool DataFileOperation(CalculatorState& state, Frontend& frontend, DataVerb verb
 // run could not read or that changed on disk since this run read or wrote
 // it; it says so and fails. A file that was read only in part is kept once
 // as NAME.bak before it is replaced.
-bool ReadDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName);
+bool ReadDataFile(CalculatorState& state, Frontend& frontend, const std::filesystem::path& file);
+bool WriteDataFile(CalculatorState& state, Frontend& frontend, const std::filesystem::path& file);
 // The file a save of the kind goes to without the file dialog: the family's
-// last file in its last folder, or its default name in the current one.
+// last file in its last folder, or its default name in the current one; and
+// the same as the text a message shows.
+std::filesystem::path LastDataFile(const CalculatorState& state, DataKind kind);
 std::u32string LastDataFileName(const CalculatorState& state, DataKind kind);
-bool WriteDataFile(CalculatorState& state, Frontend& frontend, std::u32string_view fileName);
 
-// Quiet reads and saves of several families (kind and file name each) under
-// one lock of their folders, so that another program's save is never mixed
-// in. When a file changed on disk since it was read, none is written. True
-// when all were written.
-void ReadDataFilesTogether(CalculatorState& state, Frontend& frontend,
-                           const std::vector<std::pair<DataKind, std::u32string>>& files);
-bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend,
-                            const std::vector<std::pair<DataKind, std::u32string>>& files);
+// A path as a message shows it: its bytes read as UTF-8, what is not UTF-8
+// shown as U+FFFD. Only for showing: never a name to open.
+std::u32string ShownPath(const std::filesystem::path& path);
 
-// For the window's exit dialog: why writing the kind's family back to its
-// file would destroy something the user has not seen (the file could not be
-// read, or changed on disk since), as the text a quiet save would show;
-// empty when a save is safe. AcceptWriteBack records the user's word to
-// write over the file as it is now.
+// Quiet reads and saves of several families (kind and file each) under one
+// lock of their folders, so that another program's save is never mixed in;
+// a set another save left half done there is finished or rolled back first.
+// The files are saved as one set: when one of them may not or cannot be
+// written, none is. A file that already holds what would be written is left
+// as it is. True when all were written (or needed nothing).
+using DataFileList = std::vector<std::pair<DataKind, std::filesystem::path>>;
+void ReadDataFilesTogether(CalculatorState& state, Frontend& frontend, const DataFileList& files);
+bool WriteDataFilesTogether(CalculatorState& state, Frontend& frontend, const DataFileList& files);
+
+// The save of the exit dialog's ticked families (or a signal's), each to its
+// last file, as one set. Where a Yes could let a file be written (it could
+// not be read, another program changed it, it is read-only, this run never
+// read it) the question is asked first, with the locks given up, when
+// `mayAsk`; a No, or no one to ask, keeps the whole set as it is. A family
+// whose folder is gone is never saved anywhere else in its place.
+bool SaveFamiliesTogether(CalculatorState& state, Frontend& frontend, const SaveChecks& ticked, bool mayAsk);
+
+// Why a quiet save of the kind's family to its last file would not write
+// it, as the text that save would show; empty when it would.
+// AcceptWriteBack records the user's word to write over that file as it is
+// now (what it holds that this run never read is kept first).
 std::u32string WriteBackRisk(const CalculatorState& state, DataKind kind);
-// The same risk put as the overwrite question, its reason first (a
-// read-only file is asked about too); empty when a save is safe, and when no
-// answer could make it go on (the save then says why).
-std::u32string WriteBackQuestion(const CalculatorState& state, DataKind kind);
 void AcceptWriteBack(CalculatorState& state, DataKind kind);
-// The kind's file changed on disk since this run read or wrote it: another
-// program saved its set there, so a No keeps every file of this set.
-bool WriteBackKeepsTheSet(const CalculatorState& state, DataKind kind);
-// When the folder the kind's file was last read from or written to is gone
-// (a disk pulled out), the message that says so: a save without the file
-// dialog never goes anywhere else in its place. Empty when it is there.
-std::u32string LostFolderMessage(const CalculatorState& state, DataKind kind);
 
 // The stores of the current kind from file contents already read; problems
 // are reported naming `fileName`. True when every line went into the stores

@@ -1,7 +1,9 @@
 #include "storage/DataHome.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +25,22 @@ std::filesystem::path DataHome() {
   return {};
 }
 
+// Makes the folder and those above it that are missing, each only for its
+// owner, as the XDG base directory rules ask: the history in it may hold
+// what nobody else should read. Folders already there keep their modes.
+std::error_code MakeFolders(const std::filesystem::path& folder) {
+  std::filesystem::path made;
+  for (const std::filesystem::path& part : folder) {
+    made /= part;
+    if (part.empty() || part == "/") continue;
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return {errno, std::generic_category()};
+  }
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error))
+    return error ? error : std::make_error_code(std::errc::not_a_directory);
+  return {};
+}
+
 }  // namespace
 
 bool EnterDataHome(std::string& reason) {
@@ -31,8 +49,7 @@ bool EnterDataHome(std::string& reason) {
     reason = ToUtf8(MessageText(MessageKind::DataHomeUnknown));
     return false;
   }
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  std::error_code error = MakeFolders(folder);
   if (error || ::chdir(folder.c_str()) != 0) {
     std::string cause = error ? error.message() : std::string(std::strerror(errno));
     // The folder's name goes in as its bytes, whatever they are.

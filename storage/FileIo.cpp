@@ -9,7 +9,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <memory>
 #include <new>
 #include <random>
 #include <thread>
@@ -201,8 +204,12 @@ PathFacts InspectPath(const std::filesystem::path& name) {
       facts.exists = true;
       facts.mode = info.st_mode;
       facts.owner = info.st_uid;
+      facts.group = info.st_gid;
       facts.hardLinks = info.st_nlink;
-      facts.writable = S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 && ::access(current.c_str(), W_OK) == 0;
+      // A read-only file system refuses the place, not the file: the save
+      // tries and says so, rather than calling the file read-only.
+      facts.writable = S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 &&
+                       (::access(current.c_str(), W_OK) == 0 || errno == EROFS);
       return facts;
     }
     if (hop == kMostLinks) {
@@ -310,13 +317,201 @@ bool TakeOverAccess(int fd, const std::filesystem::path& old, const struct stat&
   return copied;
 }
 
+// A new file of a short name beginning with `stem` in the folder, made for
+// writing and never over anything that is there. -1 with errno on failure.
+int CreateTemporary(const std::filesystem::path& folder, const std::string& stem, mode_t mode,
+                    std::filesystem::path& made) {
+  std::random_device random;
+  std::uniform_int_distribution<size_t> letter(0, kLetters.size() - 1);
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    std::string name = stem;
+    for (int i = 0; i < 6; ++i) name += kLetters[letter(random)];
+    made = folder / name;
+    fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  return fd;
+}
+
+std::filesystem::path AbsoluteOf(const std::filesystem::path& file) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(file, error);
+  return (error ? file : full).lexically_normal();
+}
+
+// --- The journal of a set ----------------------------------------------------
+//
+// One line per part, the paths as their bytes behind their lengths (a name
+// may hold any byte but "/" and NUL, a line break among them), and a last
+// line with the digest of all before it:
+//
+//   ORVEL set 1
+//   R <size> <digest> <length> <temporary> <length> <target>
+//   P ...                                   (written in place)
+//   end <digest>
+
+constexpr const char* kJournalName = ".ORVEL.journal";
+constexpr std::string_view kJournalHead = "ORVEL set 1\n";
+
+std::string HexOf(uint64_t value) {
+  char text[17];
+  for (int i = 15; i >= 0; --i, value >>= 4) text[i] = "0123456789abcdef"[value & 0xF];
+  return std::string(text, 16);
+}
+
+std::string JournalText(std::span<const PreparedReplacement> set) {
+  std::string text(kJournalHead);
+  for (const PreparedReplacement& part : set) {
+    text += part.inPlace ? "P " : "R ";
+    text += std::to_string(part.size) + " " + HexOf(part.digest);
+    for (const std::filesystem::path* path : {&part.temporary, &part.target})
+      text += " " + std::to_string(path->native().size()) + " " + path->native();
+    text += "\n";
+  }
+  text += "end " + HexOf(DigestOf(text)) + "\n";
+  return text;
+}
+
+// Reads what JournalText wrote; false for anything else.
+class JournalReader {
+ public:
+  explicit JournalReader(std::string_view text) : text_(text) {}
+  bool Read(std::vector<PreparedReplacement>& set) {
+    if (!text_.starts_with(kJournalHead)) return false;
+    at_ = kJournalHead.size();
+    while (at_ < text_.size() && text_[at_] != 'e') {
+      PreparedReplacement part;
+      if (text_[at_] != 'R' && text_[at_] != 'P') return false;
+      part.inPlace = text_[at_] == 'P';
+      ++at_;
+      std::string digest;
+      if (!Blank() || !Number(part.size) || !Blank() || !Word(digest, 16) || !Hex(digest, part.digest)) return false;
+      if (!Blank() || !Path(part.temporary) || !Blank() || !Path(part.target) || !Take('\n')) return false;
+      set.push_back(std::move(part));
+    }
+    const size_t checked = at_;
+    std::string digest;
+    uint64_t value = 0;
+    if (!Take('e') || !Take('n') || !Take('d') || !Blank() || !Word(digest, 16) || !Hex(digest, value) ||
+        !Take('\n') || at_ != text_.size())
+      return false;
+    return value == DigestOf(text_.substr(0, checked)) && !set.empty();
+  }
+
+ private:
+  bool Take(char c) {
+    if (at_ >= text_.size() || text_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
+  bool Blank() { return Take(' '); }
+  bool Number(uint64_t& value) {
+    const char* begin = text_.data() + at_;
+    auto [end, error] = std::from_chars(begin, text_.data() + text_.size(), value);
+    if (error != std::errc() || end == begin) return false;
+    at_ += static_cast<size_t>(end - begin);
+    return true;
+  }
+  bool Word(std::string& word, size_t length) {
+    if (text_.size() - at_ < length) return false;
+    word = std::string(text_.substr(at_, length));
+    at_ += length;
+    return true;
+  }
+  static bool Hex(std::string_view digits, uint64_t& value) {
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    return error == std::errc() && end == digits.data() + digits.size();
+  }
+  bool Path(std::filesystem::path& path) {
+    uint64_t length = 0;
+    std::string bytes;
+    if (!Number(length) || !Blank() || length == 0 || length > text_.size() - at_ || !Word(bytes, length)) return false;
+    path = std::filesystem::path(std::move(bytes));
+    return path.is_absolute();
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+};
+
+// Writes the journal into the folder through a temporary of its own, so that
+// it is there whole or not at all.
+bool WriteJournal(const std::filesystem::path& folder, std::string_view text, std::error_code& error) {
+  const std::filesystem::path journal = folder / kJournalName;
+  std::filesystem::path temporary;
+  int fd = CreateTemporary(folder, TemporaryStem(journal), 0600, temporary);
+  if (fd < 0) {
+    error = LastError();
+    return false;
+  }
+  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  int failure = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) ok = false, failure = errno;
+  if (ok && ::rename(temporary.c_str(), journal.c_str()) != 0) ok = false, failure = errno;
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    error = std::error_code(failure, std::generic_category());
+    return false;
+  }
+  FlushFolder(folder);
+  return true;
+}
+
+void RemoveJournals(std::span<const std::filesystem::path> folders) {
+  for (const std::filesystem::path& folder : folders) {
+    ::unlink((folder / kJournalName).c_str());
+    FlushFolder(folder);
+  }
+}
+
+// The folders the parts of a set are in, each once.
+std::vector<std::filesystem::path> FoldersOf(std::span<const PreparedReplacement> set) {
+  std::vector<std::filesystem::path> folders;
+  for (const PreparedReplacement& part : set) folders.push_back(FolderOf(part.target));
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  return folders;
+}
+
+// The file holds exactly the bytes the part stands for.
+bool Holds(const std::filesystem::path& file, const PreparedReplacement& part) {
+  FileContents contents = ReadWholeFile(file, static_cast<size_t>(part.size));
+  return contents.status == FileReadStatus::Read && contents.bytes.size() == part.size &&
+         DigestOf(contents.bytes) == part.digest;
+}
+
+// One part into its place: renamed over its target, or copied into it.
+bool PutInPlace(const PreparedReplacement& part, std::error_code& error) {
+  if (!part.inPlace) {
+    if (::rename(part.temporary.c_str(), part.target.c_str()) == 0) return true;
+    error = LastError();
+    return false;
+  }
+  FileContents contents = ReadWholeFile(part.temporary);
+  if (contents.status != FileReadStatus::Read) {
+    error = contents.error ? contents.error : std::make_error_code(std::errc::io_error);
+    return false;
+  }
+  if (!ReplaceInPlace(part.target, contents.bytes, error)) return false;
+  DiscardReplacement(part);
+  return true;
+}
+
+// A folder's identity, so that two names of one folder are one folder.
+std::pair<uint64_t, uint64_t> IdentityOf(const std::filesystem::path& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return {0, 0};
+  return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
 }  // namespace
 
-bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes, std::error_code& error,
-                         ReplaceOptions options) {
+bool PrepareReplacement(const std::filesystem::path& target, std::string_view bytes, PreparedReplacement& prepared,
+                        std::error_code& error, ReplaceOptions options) {
   error.clear();
   IgnoreFileSizeSignal();
-  const PathFacts facts = InspectPath(target);
+  const PathFacts facts = options.known ? *options.known : InspectPath(target);
   if (facts.error) {
     error = facts.error;
     return false;
@@ -327,9 +522,20 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::string_view b
   }
   const std::filesystem::path& file = facts.file;
   const std::filesystem::path folder = FolderOf(file);
+  // What keeps the file's other names and attributes in a rename is only
+  // asked of a file that is renamed over.
+  const bool keep = options.keepLinksAndAttributes && !options.inPlace;
 
   struct stat old {};
-  bool existed = facts.exists && ::stat(file.c_str(), &old) == 0;
+  bool existed = facts.exists;
+  if (existed && options.known) {
+    old.st_mode = facts.mode;
+    old.st_uid = facts.owner;
+    old.st_gid = facts.group;
+    old.st_nlink = facts.hardLinks;
+  } else if (existed) {
+    existed = ::stat(file.c_str(), &old) == 0;
+  }
   if (existed && !S_ISREG(old.st_mode)) {
     error = FileRefusal::NotRegular;
     return false;
@@ -339,33 +545,20 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::string_view b
     return false;
   }
   // A second name of the file would keep the old contents.
-  if (existed && old.st_nlink > 1 && options.keepLinksAndAttributes) {
+  if (existed && old.st_nlink > 1 && keep) {
     error = FileRefusal::KeepsInPlace;
     return false;
   }
 
-  // A short name beside the target that no other save uses at the same time.
-  std::random_device random;
-  std::uniform_int_distribution<size_t> letter(0, kLetters.size() - 1);
-  const std::string stem = TemporaryStem(file);
   std::filesystem::path temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    std::string name = stem;
-    for (int i = 0; i < 6; ++i) name += kLetters[letter(random)];
-    temporary = folder / name;
-    // Private until it has the old file's access; a new file gets what the
-    // user's umask gives.
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, existed ? 0600 : 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  int fd = CreateTemporary(folder, TemporaryStem(file), existed ? 0600 : options.newFileMode, temporary);
   if (fd < 0) {
     error = LastError();
     return false;
   }
   bool ok = true;
   int failure = 0;
-  if (existed && !TakeOverAccess(fd, file, old) && options.keepLinksAndAttributes) {
+  if (existed && !TakeOverAccess(fd, file, old) && keep) {
     ok = false;
     failure = -1;
   }
@@ -376,17 +569,121 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::string_view b
     ok = false;
     failure = errno;
   }
-  if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
-    ok = false;
-    failure = errno;
-  }
   if (!ok) {
     ::unlink(temporary.c_str());
     error = failure < 0 ? std::error_code(FileRefusal::KeepsInPlace) : std::error_code(failure, std::generic_category());
     return false;
   }
-  FlushFolder(folder);
+  prepared.target = AbsoluteOf(file);
+  prepared.temporary = AbsoluteOf(temporary);
+  prepared.inPlace = options.inPlace;
+  prepared.size = bytes.size();
+  prepared.digest = DigestOf(bytes);
   return true;
+}
+
+void DiscardReplacement(const PreparedReplacement& prepared) { ::unlink(prepared.temporary.c_str()); }
+
+bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes, std::error_code& error,
+                         ReplaceOptions options) {
+  options.inPlace = false;
+  PreparedReplacement prepared;
+  if (!PrepareReplacement(target, bytes, prepared, error, options)) return false;
+  return CommitReplacements({&prepared, 1}, error);
+}
+
+bool CommitReplacements(std::span<const PreparedReplacement> set, std::error_code& error, size_t* failed) {
+  error.clear();
+  if (set.empty()) return true;
+  const std::vector<std::filesystem::path> folders = FoldersOf(set);
+  auto discardAll = [&set] {
+    for (const PreparedReplacement& part : set) DiscardReplacement(part);
+  };
+  // One file renamed over another needs no journal: the rename is the change.
+  const bool journal = set.size() > 1 || set.front().inPlace;
+  if (journal) {
+    const std::string text = JournalText(set);
+    for (size_t i = 0; i < folders.size(); ++i) {
+      if (!WriteJournal(folders[i], text, error)) {
+        RemoveJournals(std::span(folders).first(i));
+        discardAll();
+        if (failed) *failed = 0;
+        return false;
+      }
+    }
+  }
+  size_t done = 0;
+  for (; done < set.size(); ++done) {
+    std::error_code partError;
+    if (PutInPlace(set[done], partError)) continue;
+    error = partError;
+    if (failed) *failed = done;
+    break;
+  }
+  for (const std::filesystem::path& folder : folders) FlushFolder(folder);
+  if (done == set.size()) {
+    if (journal) RemoveJournals(folders);
+    return true;
+  }
+  // Nothing in its place yet: the old set stays whole. Otherwise (a file
+  // written in place may be half written) the journal stays, and the next
+  // recovery puts the rest in place.
+  if (done == 0 && !set.front().inPlace) {
+    discardAll();
+    if (journal) RemoveJournals(folders);
+  }
+  return false;
+}
+
+bool RecoverInterruptedSet(const std::filesystem::path& folder, std::span<const std::filesystem::path> locked) {
+  const std::filesystem::path journal = folder / kJournalName;
+  // A journal still being written when its save was killed: that save had
+  // put nothing in place yet.
+  RemoveStaleTemporaries(journal);
+  FileContents contents = ReadWholeFile(journal, 1u << 20);
+  if (contents.status == FileReadStatus::Missing) return true;
+  std::vector<PreparedReplacement> set;
+  if (contents.status != FileReadStatus::Read || !JournalReader(contents.bytes).Read(set)) {
+    if (contents.status != FileReadStatus::NotAFile) ::unlink(journal.c_str());
+    return true;
+  }
+  // Every folder of the set is locked while it is settled.
+  std::vector<std::pair<uint64_t, uint64_t>> held = {IdentityOf(folder)};
+  for (const std::filesystem::path& other : locked) held.push_back(IdentityOf(other));
+  std::vector<std::unique_ptr<FolderLock>> extra;
+  const std::vector<std::filesystem::path> folders = FoldersOf(set);
+  for (const std::filesystem::path& other : folders) {
+    if (std::find(held.begin(), held.end(), IdentityOf(other)) != held.end()) continue;
+    extra.push_back(std::make_unique<FolderLock>(other, std::chrono::seconds(2)));
+    if (extra.back()->Busy()) return false;
+  }
+  // Complete when each part is either ready beside its file or already in
+  // its place; then the rest goes in. A part missing means the save was
+  // killed before its journal was whole everywhere: nothing was put in place.
+  bool complete = true;
+  std::vector<bool> ready(set.size());
+  for (size_t i = 0; i < set.size(); ++i) {
+    ready[i] = Holds(set[i].temporary, set[i]);
+    if (!ready[i] && !Holds(set[i].target, set[i])) complete = false;
+  }
+  for (size_t i = 0; i < set.size(); ++i) {
+    std::error_code error;
+    if (complete && ready[i]) (void)PutInPlace(set[i], error);
+    else DiscardReplacement(set[i]);
+  }
+  for (const std::filesystem::path& other : folders) FlushFolder(other);
+  RemoveJournals(folders);
+  RemoveJournals({&folder, 1});
+  return true;
+}
+
+uint64_t DigestOf(std::string_view bytes) {
+  uint64_t digest = 0xcbf29ce484222325u;
+  for (unsigned char byte : bytes) {
+    digest ^= byte;
+    digest *= 0x100000001b3u;
+  }
+  return digest;
 }
 
 bool ReplaceInPlace(const std::filesystem::path& target, std::string_view bytes, std::error_code& error) {
@@ -473,10 +770,10 @@ std::filesystem::path KeepCopyBeside(const std::filesystem::path& name, std::err
   return {};
 }
 
-void RemoveStaleTemporaries(const std::filesystem::path& target) {
+void RemoveStaleTemporaries(const std::filesystem::path& target, const PathFacts* known) {
   std::error_code links;
-  const std::filesystem::path file = ResolveLinks(target, &links);
-  if (links) return;
+  const std::filesystem::path file = known ? known->file : ResolveLinks(target, &links);
+  if (links || (known && known->error)) return;
   const std::filesystem::path folder = FolderOf(file);
   DIR* entries = ::opendir(folder.c_str());
   if (!entries) return;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -55,6 +56,11 @@ struct FileContents {
 // The whole of a regular file, at most `limit` bytes. Opening never blocks.
 FileContents ReadWholeFile(const std::filesystem::path& file, size_t limit = SIZE_MAX);
 
+// A 64-bit digest of bytes (FNV-1a), the same in every run and version: it
+// tells whether a file still holds what was read, whatever its timestamps
+// say, and whether a prepared replacement is complete.
+uint64_t DigestOf(std::string_view bytes);
+
 // The file's stamp as it is now, following links; not present when missing.
 FileStamp StampOfFile(const std::filesystem::path& file);
 
@@ -74,8 +80,9 @@ struct PathFacts {
   bool exists = false;         // something is at `file`
   uint32_t mode = 0;           // st_mode, type bits included
   uint32_t owner = 0;
+  uint32_t group = 0;
   uint64_t hardLinks = 0;
-  bool writable = false;       // the process may write the file itself
+  bool writable = false;       // the file's permissions let the process write it
   std::error_code error;       // set when the links cannot be followed (a loop)
 };
 PathFacts InspectPath(const std::filesystem::path& file);
@@ -100,7 +107,49 @@ struct ReplaceOptions {
   bool quiet = false;                   // nobody watches: LinkRefusal applies
   bool refuseReadOnly = false;          // a read-only file is not replaced
   bool keepLinksAndAttributes = false;  // refuse where a rename would split or drop them
+  bool inPlace = false;                 // the new contents go into the file itself (ReplaceInPlace)
+  uint32_t newFileMode = 0666;          // for a file made new, before the umask
+  // The file as the caller inspected it with its folder locked: not asked
+  // of the disk again.
+  const PathFacts* known = nullptr;
 };
+
+// New contents beside the file they replace, complete and flushed to the
+// disk, not yet in its place.
+struct PreparedReplacement {
+  std::filesystem::path target;     // the file itself, links followed, absolute
+  std::filesystem::path temporary;  // in the target's folder
+  bool inPlace = false;             // written into the target, not renamed over it
+  uint64_t size = 0;
+  uint64_t digest = 0;
+};
+
+// Writes `bytes` into a temporary beside the file as ReplaceFileContents
+// does, up to (not including) the rename, with the same refusals. With
+// `options.inPlace` the temporary only carries the contents to the file
+// itself, so hard links and attributes are no reason to refuse. On failure
+// nothing is left and `error` says why.
+bool PrepareReplacement(const std::filesystem::path& file, std::string_view bytes, PreparedReplacement& prepared,
+                        std::error_code& error, ReplaceOptions options = {});
+// Removes a prepared temporary that will not be used.
+void DiscardReplacement(const PreparedReplacement& prepared);
+
+// Puts prepared replacements in place as one set. One that is renamed alone
+// needs nothing more; for a larger set (or one written in place) a journal
+// naming every part is made, flushed and renamed into each folder first, so
+// that a kill, a power cut or an error at any later instant leaves a set that
+// RecoverInterruptedSet completes. A failure before the journal discards
+// every temporary and leaves the whole old set; one after it leaves the
+// journal for the next recovery. `failed` is the part that failed.
+bool CommitReplacements(std::span<const PreparedReplacement> set, std::error_code& error, size_t* failed = nullptr);
+
+// Finishes a set that a killed save left in the folder (every part complete:
+// each put in place) or rolls it back (a part missing: the temporaries
+// removed, every file as it was). Only while the folder is locked; a folder
+// the journal names besides is locked here for the time it takes, unless it
+// is one of `locked`. False when such a folder was busy, and nothing was
+// touched.
+bool RecoverInterruptedSet(const std::filesystem::path& folder, std::span<const std::filesystem::path> locked = {});
 
 // Replaces the file's contents only once the new contents are complete: a
 // temporary file in the same folder is written, flushed to the disk and
@@ -132,8 +181,10 @@ bool ReplaceInPlace(const std::filesystem::path& file, std::string_view bytes, s
 std::filesystem::path KeepCopyBeside(const std::filesystem::path& name, std::error_code& error);
 
 // Removes the temporaries that saves of this file left behind when they were
-// killed. Only safe while no other save of the file can run (FolderLock).
-void RemoveStaleTemporaries(const std::filesystem::path& file);
+// killed. Only safe while no other save of the file can run (FolderLock),
+// and once RecoverInterruptedSet has settled the folder's journal.
+// `known`: the file as inspected with its folder locked.
+void RemoveStaleTemporaries(const std::filesystem::path& file, const PathFacts* known = nullptr);
 
 // An advisory lock of a folder, held for the life of the object, so that two
 // programs saving into one folder take turns. Waits a few seconds for another

@@ -111,7 +111,11 @@ void LoadFunctionCatalogueText(FunctionCatalogue& catalogue, Frontend& frontend,
 
 void LoadFunctionCatalogue(FunctionCatalogue& catalogue, Frontend& frontend,
                            const std::filesystem::path& file, bool quiet) {
-  FileContents contents = ReadWholeFile(file);
+  FileContents contents = ReadWholeFile(file, kCatalogueFileLimit);
+  if (contents.status == FileReadStatus::TooLarge) {
+    frontend.ShowMessage(MessageText(MessageKind::CatalogueTooLarge));
+    return;
+  }
   if (contents.status != FileReadStatus::Read) {
     if (!quiet) frontend.ShowMessage(MessageText(MessageKind::CatalogueCannotOpen));
     return;

@@ -2,6 +2,7 @@
 // with their templates, descriptions and groups for the function panel.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -10,8 +11,14 @@
 
 namespace orvel {
 
+// The largest catalogue file read: 1,024 entries of a kilobyte each. A
+// larger file is no catalogue of ours, and reading it would hold up the
+// start and fill the memory.
+inline constexpr size_t kCatalogueFileLimit = 1024 * 1024;
+
 // Reads the catalogue file, replacing what the catalogue held. A file that
-// cannot be opened is reported (unless quiet) and leaves the catalogue as it was.
+// cannot be opened is reported (unless quiet) and leaves the catalogue as it
+// was; so does a file beyond kCatalogueFileLimit, reported even when quiet.
 void LoadFunctionCatalogue(FunctionCatalogue& catalogue, Frontend& frontend,
                            const std::filesystem::path& file, bool quiet = false);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
 
@@ -17,7 +18,7 @@ namespace orvel {
 namespace {
 
 // Indexed by Setting.
-constexpr std::array<SettingKey, 11> kSettingKeys = {{
+constexpr std::array<SettingKey, 12> kSettingKeys = {{
     {U"PARAMATER", U"DISFORM", U"3", 1},
     {U"PARAMATER", U"DEGRAD", U"RAD", 3},
     {U"PARAMATER", U"MOUSEKEY", U"ON", 3},
@@ -29,8 +30,9 @@ constexpr std::array<SettingKey, 11> kSettingKeys = {{
     {U"PARAMATER", U"WRITEDT3", U"1", 1},
     {U"SOUND", U"SOUND_SW", U"ON1", 3},
     {U"SOUND", U"SPATH", U"", 63},
+    {U"PARAMATER", U"LIVERESULT", U"ON", 3},
 }};
-static_assert(kSettingKeys.size() == static_cast<size_t>(Setting::SoundPath) + 1);
+static_assert(kSettingKeys.size() == static_cast<size_t>(kLastSetting) + 1);
 
 bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
 
@@ -165,6 +167,15 @@ std::u32string ForeignSettingsReason(const std::filesystem::path& file, std::str
 
 bool SettingsFile::Write(std::u32string_view section, std::u32string_view key, std::u32string_view value,
                          std::u32string* refusal) const {
+  std::error_code error;
+  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), error);
+  // Under the lock of the folder the file is written in (where its links
+  // lead), so that two programs writing keys take turns, and the
+  // temporaries of writes that were killed may be cleared away: no other
+  // write is running then.
+  std::error_code loop;
+  const std::filesystem::path written = ResolveLinks(file_, &loop);
+  FolderLock lock(written.has_parent_path() ? written.parent_path() : ".", std::chrono::seconds(2));
   // An existing file that cannot be read is left alone rather than replaced
   // by a file holding only this key.
   FileContents old = ReadWholeFile(file_, kSettingsFileLimit);
@@ -181,8 +192,7 @@ bool SettingsFile::Write(std::u32string_view section, std::u32string_view key, s
       return false;
     }
   }
-  std::error_code error;
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), error);
+  if (!loop && !lock.Busy() && !lock.Unlockable()) RemoveStaleTemporaries(file_);
   return ReplaceFileContents(file_, SettingsWithKey(old.bytes, section, key, value), error);
 }
 

@@ -23,7 +23,10 @@ enum class Setting {
   WriteVariables,
   VoiceMode,
   SoundPath,
+  LiveResult,
 };
+// The last of them, for loops over all.
+inline constexpr Setting kLastSetting = Setting::LiveResult;
 
 // The keys of the save-and-exit dialog's three boxes, in the boxes' order.
 inline constexpr Setting kWriteCheckKeys[] = {Setting::WriteExpressions, Setting::WriteFunctions,

@@ -109,6 +109,10 @@ void ApplySettingText(Settings& settings, Setting key, std::u32string_view text)
     case Setting::SoundPath:
       settings.SoundPath.assign(text);
       return;
+    case Setting::LiveResult:
+      // Off only when written so, as MOUSEKEY reads its first two characters.
+      settings.LiveResult = !text.starts_with(U"OF");
+      return;
   }
 }
 
@@ -135,13 +139,14 @@ std::u32string TextOfSetting(const Settings& settings, Setting key) {
         if (row.mode == settings.VoiceMode) return std::u32string(row.text);
       return {};
     case Setting::SoundPath: return settings.SoundPath;
+    case Setting::LiveResult: return settings.LiveResult ? U"ON" : U"OFF";
   }
   return {};
 }
 
 Settings ReadSettings(const SettingsFile::Snapshot& file) {
   Settings settings;
-  for (size_t k = 0; k <= static_cast<size_t>(Setting::SoundPath); ++k) {
+  for (size_t k = 0; k <= static_cast<size_t>(kLastSetting); ++k) {
     Setting key = static_cast<Setting>(k);
     std::u32string text = file.Read(key);
     ApplySettingText(settings, key, text);

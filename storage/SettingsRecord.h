@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/Frontend.h"
-#include "engine/Settings.h"
+#include "engine/CalculatorSettings.h"
 #include "storage/Settings.h"
 
 namespace orvel {

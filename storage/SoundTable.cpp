@@ -96,7 +96,11 @@ void LoadSoundTable(CalculatorState& state, Frontend& frontend, const std::files
   for (std::u32string& entry : state.SoundTable) entry.clear();
   // Only a plain file is read: a folder, a pipe or a device in its place
   // counts as a file that cannot be opened (a pipe would block the start).
-  FileContents contents = ReadWholeFile(file);
+  FileContents contents = ReadWholeFile(file, kSoundTableFileLimit);
+  if (contents.status == FileReadStatus::TooLarge) {
+    frontend.ShowMessage(MessageText(MessageKind::SoundTableTooLarge));
+    return;
+  }
   if (contents.status != FileReadStatus::Read) {
     if (state.QuietFlag == QuietFlag::Off) frontend.ShowMessage(MessageText(MessageKind::SoundTableCannotOpen));
     return;

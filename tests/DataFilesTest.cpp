@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "RecordingFrontend.h"
 #include "TempFolder.h"
@@ -393,9 +395,12 @@ TEST_F(DataFilesTest, ExitStaysOpenWhenASaveFails) {
   fs::create_directory("ORVEL.DT1");  // a folder where the file should go
   frontend_.saveAnswers = {{SaveAndExitAnswer::Button::Ok, {true, true, true}}};
   EXPECT_FALSE(PressExitButton(*state_, frontend_, settings));
-  ASSERT_EQ(frontend_.messages.size(), 1u);
+  ASSERT_EQ(frontend_.messages.size(), 2u);
   EXPECT_EQ(frontend_.messages[0].find(U"ファイルに記録できません。"), 0u);
-  EXPECT_TRUE(fs::exists("ORVEL.DT2"));  // the others are written all the same
+  // The three are one set: the others are not written either, and the
+  // window says so.
+  EXPECT_EQ(frontend_.messages[1], Full("ORVEL.DT2") + U"、" + Full("ORVEL.DT3") + U" は記録せず、そのまま残しました。");
+  EXPECT_FALSE(fs::exists("ORVEL.DT2"));
   EXPECT_EQ(state_->QuietFlag, QuietFlag::Off);
   EXPECT_EQ(frontend_.inputFocused, 1);
 }
@@ -590,14 +595,14 @@ TEST_F(DataFilesTest, TheExitDialogAsksBeforeWritingOverAFileUnreadOrChangedOnDi
       Full("ORVEL.DT2") + U" は読み込んだ後にほかで書き換えられています。\r\n" + Full("ORVEL.DT2") +
           U"ファイルを書き換えます. よろしいですか?"};
 
-  // No: the file stays as it is, the variables are saved all the same, and
-  // the window stays open.
+  // No: the file stays as it is, and with it the rest of the set (the
+  // variables are not saved either); the window stays open.
   frontend_.saveAnswers = {{Button::Ok, {true, false, true}}};
   frontend_.yesNoAnswers = {false};
   EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
   EXPECT_EQ(frontend_.questions, std::vector<std::u32string>{questions[0]});
   EXPECT_EQ(Contents("ORVEL.DT1"), "years of formulas\r\n");
-  EXPECT_TRUE(fs::exists("ORVEL.DT3"));
+  EXPECT_FALSE(fs::exists("ORVEL.DT3"));
   // A changed file keeps the others from mixing with its set.
   frontend_.questions.clear();
   fs::remove("ORVEL.DT3");
@@ -712,12 +717,14 @@ TEST_F(DataFilesTest, AFamilyWhoseFolderIsGoneIsNeverSavedElsewhere) {
   state_->History.Append(U"new");
   const std::u32string gone = U"フォルダ " + Full("stick") + U" がなくなったため、ORVEL.DT1 は記録しません。";
 
-  // The window says so and stays open; the other ticked files are saved.
+  // The window says so and stays open; the other ticked files, of the same
+  // set, are kept as they are.
   frontend_.saveAnswers = {{SaveAndExitAnswer::Button::Ok, {true, false, true}}};
   EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
-  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{gone});
+  EXPECT_EQ(frontend_.messages,
+            (std::vector<std::u32string>{gone, Full("ORVEL.DT3") + U" は記録せず、そのまま残しました。"}));
   EXPECT_TRUE(frontend_.questions.empty());
-  EXPECT_TRUE(fs::exists("ORVEL.DT3"));
+  EXPECT_FALSE(fs::exists("ORVEL.DT3"));
   // A quiet save (a signal) refuses all the same.
   frontend_.messages.clear();
   EXPECT_FALSE(SaveAndExitOk(*state_, frontend_, settings, {true, false, false}));
@@ -851,7 +858,7 @@ TEST_F(DataFilesTest, ALoneCarriageReturnEndsALine) {
   EXPECT_EQ(state_->StringVariables.Count(), 1);
 }
 
-TEST_F(DataFilesTest, AFileSizeLimitFailsOnlyTheFileBeyondIt) {
+TEST_F(DataFilesTest, AFileSizeLimitFailsTheWholeSet) {
   // In a child process: the limit, and the signal it raises today, must not
   // reach the test runner.
   Put("ORVEL.DT1", "old\r\n");
@@ -869,7 +876,8 @@ TEST_F(DataFilesTest, AFileSizeLimitFailsOnlyTheFileBeyondIt) {
     bool written = WriteDataFilesTogether(*state_, frontend,
                                           {{DataKind::Expressions, U"ORVEL.DT1"}, {DataKind::Functions, U"ORVEL.DT2"}});
     bool told = frontend.messages == std::vector<std::u32string>{
-                                         U"ファイルに記録できません。ORVEL.DT1\r\nファイルが大きすぎます。"};
+                                         U"ファイルに記録できません。ORVEL.DT1\r\nファイルが大きすぎます。",
+                                         Full("ORVEL.DT2") + U" は記録せず、そのまま残しました。"};
     ::_exit(!written && told ? 0 : 3);
   }
   int status = 0;
@@ -877,9 +885,9 @@ TEST_F(DataFilesTest, AFileSizeLimitFailsOnlyTheFileBeyondIt) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Contents("ORVEL.DT1"), "old\r\n");
-  EXPECT_EQ(Contents("ORVEL.DT2"), "F(X)=X\r\n");
+  EXPECT_FALSE(fs::exists("ORVEL.DT2"));  // prepared, and removed with the rest
   for (const auto& entry : fs::directory_iterator(folder_))
-    EXPECT_NE(entry.path().filename().string().rfind(".ORVEL.DT1.~", 0), 0u) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
 }
 
 TEST_F(DataFilesTest, ALoopOfLinksIsReportedAndLeftAlone) {
@@ -1092,7 +1100,7 @@ TEST_F(DataFilesTest, NoMessageWaitsWhileTheFolderIsLocked) {
   for (int i = 1; i <= 2100; ++i) longFile += std::to_string(i) + "\r\n";
   Put("ORVEL.DT1", longFile);
   LockWatchingFrontend frontend;
-  const std::vector<std::pair<DataKind, std::u32string>> files = {{DataKind::Expressions, U"ORVEL.DT1"}};
+  const DataFileList files = {{DataKind::Expressions, U"ORVEL.DT1"}};
   state_->QuietFlag = QuietFlag::On;
   ReadDataFilesTogether(*state_, frontend, files);
   EXPECT_TRUE(WriteDataFilesTogether(*state_, frontend, files));  // keeps a .bak, and says so
@@ -1166,9 +1174,168 @@ TEST_F(DataFilesTest, ANoThatKeepsTheWholeSetAsksNothingMore) {
   frontend_.yesNoAnswers = {false, true};
   EXPECT_FALSE(ExitMainWindow(*state_, frontend_, settings));
   EXPECT_EQ(frontend_.questions.size(), 1u);
-  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{Full("ORVEL.DT1") + U"、" + Full("ORVEL.DT2") +
-                                                            U"、ORVEL.DT3 は記録せず、そのまま残しました。"});
+  // Named alike, though only two were read.
+  EXPECT_EQ(frontend_.messages, std::vector<std::u32string>{Full("ORVEL.DT1") + U"、" + Full("ORVEL.DT2") + U"、" +
+                                                            Full("ORVEL.DT3") + U" は記録せず、そのまま残しました。"});
   EXPECT_EQ(Contents("ORVEL.DT1"), "another ORVEL saved this\r\n");
   EXPECT_EQ(Contents("ORVEL.DT2"), "G(X)=2\r\n");
   EXPECT_FALSE(fs::exists("ORVEL.DT3"));
+}
+
+// Another program saves a file of the same size within one tick of a coarse
+// clock (2 s on FAT, 1 s on ext4 with small inodes): its timestamps say
+// nothing, its bytes do.
+TEST_F(DataFilesTest, AChangeWithinOneTimestampTickIsSeen) {
+  Put("ORVEL.DT1", "mine 1\r\n");
+  Quietly(DataVerb::Read, DataKind::Expressions);
+  struct stat before {};
+  ASSERT_EQ(::stat("ORVEL.DT1", &before), 0);
+  {
+    std::fstream same("ORVEL.DT1", std::ios::in | std::ios::out | std::ios::binary);
+    same << "mine 2\r\n";  // in place: the same inode, the same size
+  }
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, "ORVEL.DT1", times, 0), 0);
+  state_->History.Append(U"new");
+  Quietly(DataVerb::Write, DataKind::Expressions);
+  EXPECT_EQ(Contents("ORVEL.DT1"), "mine 2\r\n");
+  EXPECT_TRUE(Has(frontend_.messages, U"ほかで書き換えられた"));
+}
+
+// The largest doubles are written in the file's 15 digits, rounded past the
+// range, and read back as themselves.
+TEST_F(DataFilesTest, TheLargestDoublesComeBackAsThemselves) {
+  DispatchInput(*state_, frontend_, U"X=1.7976931348623157E308");
+  DispatchInput(*state_, frontend_, U"Y=-X");
+  DispatchInput(*state_, frontend_, U"Z=1E308");
+  Quietly(DataVerb::Write, DataKind::Variables);
+  EXPECT_NE(Contents("ORVEL.DT3").find("X= 1.79769313486232E+308\r\nY=-1.79769313486232E+308\r\n"), std::string::npos);
+  Put("ORVEL.DT3", Contents("ORVEL.DT3") + "W=1.79769313486233E+308\r\n");  // past even that: as before
+  Quietly(DataVerb::Read, DataKind::Variables);
+  ASSERT_EQ(state_->NumericVariables.Count(), 6);
+  EXPECT_EQ(state_->NumericVariables[3].value, DBL_MAX);
+  EXPECT_EQ(state_->NumericVariables[4].value, -DBL_MAX);
+  EXPECT_EQ(state_->NumericVariables[5].value, 1E308);
+  EXPECT_EQ(state_->NumericVariables[6].value, 0);
+}
+
+// A family read from a folder whose name is not UTF-8 is saved there again,
+// not into a folder named with U+FFFD in its place.
+TEST_F(DataFilesTest, AFolderNameIsKeptAsItsBytes) {
+  const fs::path cafe = folder_ / std::string("caf\xE9");
+  const fs::path lookalike = folder_ / std::string("caf\xEF\xBF\xBD");
+  fs::create_directory(cafe);
+  fs::create_directory(lookalike);
+  Put((cafe / "h.DT1").native(), "old\r\n");
+  frontend_.chosenFiles = {cafe / "h.DT1"};
+  DataFileOperation(*state_, frontend_, DataVerb::Read, DataKind::Expressions);
+  EXPECT_EQ(state_->DataFamilies[0].lastDirectory, cafe);
+  state_->History.Append(U"new");
+  SettingsFile settings(folder_ / "ORVEL.INI");
+  EXPECT_TRUE(SaveAndExitOk(*state_, frontend_, settings, {true, false, false}));
+  EXPECT_EQ(Contents(cafe / "h.DT1"), "old\r\nnew\r\n");
+  EXPECT_TRUE(fs::is_empty(lookalike));
+  EXPECT_TRUE(frontend_.messages.empty());
+  // Shown, the byte that is not UTF-8 is U+FFFD.
+  EXPECT_EQ(ShownPath(cafe), FromUtf8(folder_.native()) + U"/caf\uFFFD");
+}
+
+// A signal arriving while the exit flow waits in one of its boxes finishes
+// that flow with the user's choices, never with the ticks stored before.
+TEST_F(DataFilesTest, ASignalInsideTheExitFlowKeepsTheUsersChoices) {
+  SettingsFile settings(folder_ / "ORVEL.INI");
+  class SignalledFrontend : public RecordingFrontend {
+   public:
+    std::function<void()> atMessage, atQuestion, atDialog;
+    void ShowMessage(std::u32string_view text) override {
+      RecordingFrontend::ShowMessage(text);
+      if (atMessage) std::exchange(atMessage, nullptr)();
+    }
+    bool AskYesNo(std::u32string_view question) override {
+      if (atQuestion) std::exchange(atQuestion, nullptr)();
+      return RecordingFrontend::AskYesNo(question);
+    }
+    SaveAndExitAnswer AskSaveAndExit(const SaveChecks& ticked) override {
+      if (atDialog) std::exchange(atDialog, nullptr)();
+      return RecordingFrontend::AskSaveAndExit(ticked);
+    }
+  } frontend;
+  NullFrontend quiet;
+  std::vector<SignalEnd> ends;
+  auto signal = [&] { ends.push_back(SaveAtSignal(*state_, quiet, settings)); };
+  using Button = SaveAndExitAnswer::Button;
+
+  // A box of the save (a character CP932 cannot hold): the variables the
+  // user unticked stay unwritten, and the program ends.
+  state_->History.Append(U"é");
+  frontend.saveAnswers = {{Button::Ok, {true, true, false}}};
+  frontend.atMessage = signal;
+  EXPECT_TRUE(ExitMainWindow(*state_, frontend, settings));
+  EXPECT_EQ(ends, std::vector<SignalEnd>{SignalEnd::Deferred});
+  EXPECT_TRUE(fs::exists("ORVEL.DT1"));
+  EXPECT_FALSE(fs::exists("ORVEL.DT3"));
+  EXPECT_TRUE(state_->ExitFlow.saved);
+  EXPECT_EQ(ReadSaveAndExitChecks(settings), (SaveChecks{true, true, false}));
+
+  // The dialog still open: its boxes as the user left them.
+  state_->ExitFlow = {};
+  fs::remove("ORVEL.DT1");
+  frontend.saveAnswers = {{Button::Closed, {false, false, true}}};
+  frontend.atDialog = signal;
+  EXPECT_TRUE(ExitMainWindow(*state_, frontend, settings));
+  EXPECT_FALSE(fs::exists("ORVEL.DT1"));
+  EXPECT_TRUE(fs::exists("ORVEL.DT3"));
+
+  // A question open: answered No, so nothing more is saved, and the end
+  // says that a file was not.
+  state_->ExitFlow = {};
+  Put("ORVEL.DT1", "another program's\r\n");
+  const std::string variables = Contents("ORVEL.DT3");
+  state_->NumericVariables.Append({U"V", 1});
+  frontend.saveAnswers = {{Button::Ok, {true, false, true}}};
+  frontend.yesNoAnswers = {true};
+  frontend.atQuestion = signal;
+  EXPECT_TRUE(ExitMainWindow(*state_, frontend, settings));
+  EXPECT_FALSE(state_->ExitFlow.saved);
+  EXPECT_EQ(Contents("ORVEL.DT1"), "another program's\r\n");
+  EXPECT_EQ(Contents("ORVEL.DT3"), variables);
+
+  // Outside the exit flow a signal saves what the stored ticks name.
+  state_->ExitFlow = {};
+  fs::remove("ORVEL.DT1");
+  ends.clear();
+  signal();
+  EXPECT_EQ(ends, std::vector<SignalEnd>{SignalEnd::Saved});
+  EXPECT_NE(Contents("ORVEL.DT3").find("V= 1"), std::string::npos);
+}
+
+// A set a save left half in place (killed, or a rename that failed after
+// the first) is finished by the next locked read; nothing of it stays.
+TEST_F(DataFilesTest, AnInterruptedSetIsFinishedAtTheNextStart) {
+  Put("ORVEL.DT1", "old 1\r\n");
+  Put("ORVEL.DT2", "old 2\r\n");
+  PreparedReplacement parts[2];
+  std::error_code error;
+  ASSERT_TRUE(PrepareReplacement("ORVEL.DT1", "new 1\r\n", parts[0], error));
+  ASSERT_TRUE(PrepareReplacement("ORVEL.DT2", "new 2\r\n", parts[1], error));
+  // The second rename fails: a folder stands in the file's place meanwhile.
+  fs::rename("ORVEL.DT2", "aside");
+  fs::create_directories("ORVEL.DT2/inside");
+  size_t failed = 9;
+  EXPECT_FALSE(CommitReplacements(parts, error, &failed));
+  EXPECT_EQ(failed, 1u);
+  EXPECT_EQ(Contents("ORVEL.DT1"), "new 1\r\n");
+  EXPECT_TRUE(fs::exists(".ORVEL.journal"));
+  fs::remove_all("ORVEL.DT2");
+  fs::rename("aside", "ORVEL.DT2");
+
+  state_->QuietFlag = QuietFlag::On;
+  ReadDataFilesTogether(*state_, frontend_, {{DataKind::Expressions, U"ORVEL.DT1"}, {DataKind::Functions, U"ORVEL.DT2"}});
+  state_->QuietFlag = QuietFlag::Off;
+  EXPECT_EQ(Contents("ORVEL.DT2"), "new 2\r\n");
+  EXPECT_EQ(state_->UserFunctions[1], U"new 2");
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "ORVEL.DT1" || name == "ORVEL.DT2" || name == ".ORVEL.lock") << name;
+  }
 }

@@ -118,6 +118,9 @@ TEST(FileDialogRules, ChosenNameIsFullInTheShownFolder) {
   EXPECT_EQ(ChosenFileName(U"../ORVEL.DT1", "/home/user/計算"), U"/home/user/ORVEL.DT1");
   EXPECT_EQ(ChosenFileName(U"/tmp/x.DT3", "/home/user"), U"/tmp/x.DT3");
   EXPECT_EQ(ChosenFileName(U"sub/x.DT3", "/"), U"/sub/x.DT3");
+  // The root written twice, as a proposed name "//x.DT3" leaves the folder.
+  EXPECT_EQ(ChosenFileName(U"x.DT3", "//"), U"/x.DT3");
+  EXPECT_EQ(ChosenFileName(U"//x.DT3", "/home"), U"/x.DT3");
 }
 
 class FileDialogFolderTest : public testing::TempFolderTest {
@@ -154,6 +157,37 @@ TEST_F(FileDialogFolderTest, ProposedNameOpensItsFolderWhileItExists) {
   ProposedFile gone = SplitProposedName(FromUtf8((folder_ / "gone" / "ORVEL.DT2").string()), "/elsewhere");
   EXPECT_EQ(gone.folder, "/elsewhere");
   EXPECT_EQ(gone.name, U"ORVEL.DT2");
+}
+
+// A name is the file system's bytes: whatever they are, they come back as
+// they were, and only what is shown holds U+FFFD.
+TEST_F(FileDialogFolderTest, NamesThatAreNotUtf8KeepTheirBytes) {
+  const std::string names[] = {"caf\xE9",              // Latin-1
+                               "caf\xEF\xBF\xBD",        // U+FFFD itself, a name of its own
+                               "\xC0\xAF", "\xED\xA0\x80",  // an overlong "/", an encoded surrogate
+                               "\xF4\x90\x80\x80x",       // past U+10FFFF
+                               "計算\xFF"};
+  for (const std::string& bytes : names) {
+    const std::u32string name = NameOfPath(bytes);
+    EXPECT_EQ(PathOfName(name).native(), bytes) << bytes;
+  }
+  // Both are shown alike, and are two names.
+  EXPECT_EQ(ShownName(NameOfPath(std::string("caf\xE9"))), U"caf\uFFFD");
+  EXPECT_EQ(ShownName(NameOfPath(std::string("caf\xEF\xBF\xBD"))), U"caf\uFFFD");
+  EXPECT_NE(NameOfPath(std::string("caf\xE9")), NameOfPath(std::string("caf\xEF\xBF\xBD")));
+
+  const std::filesystem::path cafe = folder_ / std::string("caf\xE9");
+  std::filesystem::create_directory(cafe);
+  Put(cafe / std::string("h\xE9.DT1"), "x");
+  FolderEntries entries = ReadFolder(folder_);
+  ASSERT_EQ(entries.folders.size(), 1u);
+  const std::vector<DirectoryRow> rows = DirectoryListRows(folder_, entries.folders);
+  EXPECT_EQ(rows.back().path, cafe);
+  FolderEntries inside = ReadFolder(rows.back().path);
+  ASSERT_EQ(inside.files.size(), 1u);
+  EXPECT_EQ(PathOfName(ChosenFileName(inside.files[0], cafe)), cafe / std::string("h\xE9.DT1"));
+  ProposedFile proposed = SplitProposedName(NameOfPath(cafe / "ORVEL.DT1"), "/elsewhere");
+  EXPECT_EQ(proposed.folder, cafe);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "RecordingFrontend.h"
 #include "engine/CatalogueSearch.h"
@@ -96,6 +100,30 @@ TEST(FunctionCatalogue, CodePageAndMissingFile) {
   frontend.messages.clear();
   LoadFunctionCatalogue(catalogue, frontend, "/nonexistent/ORVEL.CSV", true);
   EXPECT_TRUE(frontend.messages.empty());
+}
+
+// A catalogue file up to the bound is read; one past it is not read at all
+// (a huge file would hold up the start and fill the memory), and that is
+// said even when the missing file would not be.
+TEST(FunctionCatalogue, AFileBeyondTheBoundIsReportedAndNotRead) {
+  const auto file = std::filesystem::temp_directory_path() / ("orvel-catalogue-" + std::to_string(::getpid()));
+  const std::string entry = "*,1,SIN(x),sine\r\n\r\n";  // an empty line ends the catalogue
+  for (bool quiet : {false, true}) {
+    FunctionCatalogue catalogue;
+    RecordingFrontend frontend;
+    std::ofstream(file, std::ios::binary) << entry;
+    std::filesystem::resize_file(file, kCatalogueFileLimit);
+    LoadFunctionCatalogue(catalogue, frontend, file, quiet);
+    EXPECT_TRUE(frontend.messages.empty());
+    EXPECT_EQ(catalogue.count, 1);
+
+    std::filesystem::resize_file(file, kCatalogueFileLimit + 1);
+    catalogue.count = 0;
+    LoadFunctionCatalogue(catalogue, frontend, file, quiet);
+    EXPECT_EQ(frontend.messages, std::vector<std::u32string>{U"[ORVEL.CSV]が大きすぎて読み込めません（1 MB まで）。"});
+    EXPECT_EQ(catalogue.count, 0);
+  }
+  std::filesystem::remove(file);
 }
 
 TEST(FunctionCatalogue, ShippedFileIsCleanAndSorted) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PipeInPlace.h"
 #include "RecordingFrontend.h"
 #include "TempFolder.h"
 #include "engine/CatalogueSearch.h"
@@ -49,6 +50,8 @@ TEST(HelpAnchors, AFunctionsEntryByItsAnchor) {
   anchors.AddPage("contents.html", R"(<h1 id="top">目次</h1><a href="ref-1.html#sin">SIN</a>)");
   anchors.AddPage("ref-1.html", R"(<dt id="sin">SIN</dt><dt id='fn-A_CM'>A_CM</dt><a name="COS">)");
   anchors.AddPage("ref-2.html", R"(<dt id="SIN">again</dt>)");
+  // A value left open hides no anchor in the other quote.
+  anchors.AddPage("ref-3.html", R"(<p id="left open><dt id='ATAN'>ATAN</dt><a name="x>)");
 
   auto sin = anchors.FunctionEntry(U"SIN");
   ASSERT_TRUE(sin);
@@ -58,6 +61,7 @@ TEST(HelpAnchors, AFunctionsEntryByItsAnchor) {
   ASSERT_TRUE(cm);
   EXPECT_EQ(cm->anchor, "fn-A_CM");
   EXPECT_TRUE(anchors.FunctionEntry(U"COS"));
+  EXPECT_TRUE(anchors.FunctionEntry(U"ATAN"));
   EXPECT_FALSE(anchors.FunctionEntry(U"CM"));  // "_" is part of the name, not a prefix
   EXPECT_FALSE(anchors.FunctionEntry(U"TAN"));
 }
@@ -80,6 +84,30 @@ TEST_F(HelpFolderTest, TheStartFolderComesBeforeTheShippedHelp) {
   EXPECT_EQ(FindHelpFolder(U"/nonexistent", shipped), shipped);
   EXPECT_TRUE(FindHelpFolder(U"/nonexistent", folder_ / "gone").empty());
   EXPECT_NE(MissingHelpText(start).find(start), std::u32string::npos);
+}
+
+// Beside the contents page: a pipe (which would hold the window at Alt+H for
+// good), a link to an endless device and a page past the bound (which would
+// fill the memory). The anchor scan reads none of them, and the pages
+// beside them still count.
+TEST_F(HelpFolderTest, OnlyRegularPagesWithinTheBoundAreRead) {
+  Put(folder_ / "index.html", R"(<h2 id="fn-SIN">SIN</h2>)");
+  testing::PipeInPlace pipe(folder_ / "pipe.html", R"(<h2 id="fn-PIPE">PIPE</h2>)");
+  ASSERT_TRUE(pipe.Made());
+  std::filesystem::create_symlink("/dev/zero", folder_ / "zero.html");
+  Put(folder_ / "huge.html", R"(<h2 id="fn-HUGE">HUGE</h2>)");
+  std::filesystem::resize_file(folder_ / "huge.html", kHelpPageLimit + 1);
+  Put(folder_ / "largest.html", R"(<h2 id="fn-LARGEST">LARGEST</h2>)");
+  std::filesystem::resize_file(folder_ / "largest.html", kHelpPageLimit);
+
+  HelpAnchors anchors = HelpAnchors::OfFolder(folder_);
+  EXPECT_TRUE(anchors.FunctionEntry(U"SIN"));
+  EXPECT_TRUE(anchors.FunctionEntry(U"LARGEST"));
+  EXPECT_FALSE(anchors.FunctionEntry(U"PIPE"));
+  EXPECT_FALSE(anchors.FunctionEntry(U"HUGE"));
+  EXPECT_FALSE(ReadHelpPage(folder_ / "zero.html"));
+  EXPECT_FALSE(ReadHelpPage(folder_ / "pipe.html"));
+  EXPECT_TRUE(pipe.StillAPipe());
 }
 
 }  // namespace

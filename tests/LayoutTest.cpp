@@ -37,8 +37,8 @@ TEST(Layout, DesignGeometryIsTheTableInPixels) {
   EXPECT_EQ(Design(Control::Txt1), (PixelRect{6, 22, 585, 61}));
   EXPECT_EQ(Design(Control::List3), (PixelRect{20, 176, 319, 74}));
   EXPECT_EQ(Design(Control::Frm2), (PixelRect{0, 248, 595, 105}));
-  EXPECT_EQ(SpecOf(Control::Cmd1_3).name, "Cmd1(3)");
-  EXPECT_EQ(SpecOf(Control::Frm2).name, "Frm2");
+  EXPECT_EQ(RowOf(Control::Cmd1_3).name, "Cmd1(3)");
+  EXPECT_EQ(RowOf(Control::Frm2).name, "Frm2");
 }
 
 TEST(Layout, AtTheDesignSizeNothingMoves) {

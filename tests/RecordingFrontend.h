@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,10 +28,10 @@ class RecordingFrontend : public Frontend {
     questions.emplace_back(question);
     return TakeFront(yesNoAnswers, false);
   }
-  std::optional<std::u32string> ChooseFile(DataKind kind, std::u32string_view verb,
-                                           std::u32string_view proposedName) override {
-    fileDialogs.push_back({kind, std::u32string(verb), std::u32string(proposedName)});
-    return TakeFront(chosenFiles, std::optional<std::u32string>());
+  std::optional<std::filesystem::path> ChooseFile(DataKind kind, std::u32string_view verb,
+                                                  const std::filesystem::path& proposedName) override {
+    fileDialogs.push_back({kind, std::u32string(verb), proposedName});
+    return TakeFront(chosenFiles, std::optional<std::filesystem::path>());
   }
   SaveAndExitAnswer AskSaveAndExit(const SaveChecks& ticked) override {
     saveDialogs.push_back(ticked);
@@ -79,7 +80,7 @@ class RecordingFrontend : public Frontend {
   struct FileDialog {
     DataKind kind;
     std::u32string verb;
-    std::u32string proposedName;
+    std::filesystem::path proposedName;
   };
 
   const RecordedLook& LookOf(Control control) const { return looks[static_cast<size_t>(control)]; }
@@ -91,7 +92,7 @@ class RecordingFrontend : public Frontend {
   std::vector<std::u32string> hints;
   std::vector<bool> yesNoAnswers;
   std::vector<std::u32string> questions;
-  std::vector<std::optional<std::u32string>> chosenFiles;
+  std::vector<std::optional<std::filesystem::path>> chosenFiles;
   std::vector<FileDialog> fileDialogs;
   std::vector<SaveAndExitAnswer> saveAnswers;
   std::vector<SaveChecks> saveDialogs;

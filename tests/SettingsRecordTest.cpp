@@ -173,7 +173,7 @@ TEST_F(SettingsRecordTest, EachValueIsWrittenAsTheProgramWritesIt) {
   const std::pair<Setting, std::u32string_view> written[] = {
       {Setting::DisplayMode, U"7"},     {Setting::AngleMode, U"DEG"},      {Setting::KeyboardMode, U"MIN"},
       {Setting::DigitCount, U" 4"},     {Setting::ResultWidth, U"2"},      {Setting::WindowPosition, U"FRE"},
-      {Setting::WriteFunctions, U"0"},  {Setting::VoiceMode, U"ON2"},
+      {Setting::WriteFunctions, U"0"},  {Setting::VoiceMode, U"ON2"},    {Setting::LiveResult, U"OFF"},
   };
   Settings settings;
   settings.DisplayMode = DisplayMode::Date;
@@ -184,6 +184,7 @@ TEST_F(SettingsRecordTest, EachValueIsWrittenAsTheProgramWritesIt) {
   settings.WindowPosition = WindowPosition::Free;
   settings.WriteChecks = {true, false, true};
   settings.VoiceMode = VoiceMode::Digits;
+  settings.LiveResult = false;
   SettingsFile file(File());
   RecordingFrontend frontend;
   for (const auto& [key, text] : written) {

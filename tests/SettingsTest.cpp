@@ -2,12 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Text.h"
 #include "storage/Settings.h"
@@ -183,8 +185,26 @@ TEST_F(SettingsTest, FirstWriteCreatesTheFileAndItsFolder) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "[PARAMATER]\r\nKETA= 15\r\n[SOUND]\r\nSOUND_SW=ON2\r\n");
   EXPECT_EQ(settings.Read(U"PARAMATER", U"KETA", U"0", 2), U"15");
-  // No temporary file is left beside it.
-  EXPECT_EQ(std::distance(fs::directory_iterator(settings.Path().parent_path()), fs::directory_iterator()), 1);
+  // No temporary file is left beside it (the folder's lock file stays).
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(settings.Path().parent_path())) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<fs::path>{".ORVEL.lock", "ORVEL.INI"}));
+}
+
+// A write that was killed leaves its temporary beside the file: the next
+// write clears those away (under the folder's lock, so no running write
+// loses its own), and nothing else.
+TEST_F(SettingsTest, TheTemporariesOfKilledWritesAreCleared) {
+  Put("[PARAMATER]\r\nKETA= 3\r\n");
+  const std::vector<std::string> stale = {".ORVEL.INI.~Ab12Cd", ".ORVEL.INI.tmp4242-7"};
+  const std::vector<std::string> others = {".ORVEL.INI.~Ab12Cde", ".ORVEL.DT1.~Ab12Cd", "ORVEL.INI.~Ab12Cd"};
+  for (const auto& name : stale) std::ofstream(folder_ / name) << "KETA= 9";
+  for (const auto& name : others) std::ofstream(folder_ / name) << "kept";
+  ASSERT_TRUE(SettingsFile(File()).Write(U"PARAMATER", U"KETA", U" 4"));
+  for (const auto& name : stale) EXPECT_FALSE(fs::exists(folder_ / name)) << name;
+  for (const auto& name : others) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
+  EXPECT_EQ(Contents(), "[PARAMATER]\r\nKETA= 4\r\n");
 }
 
 TEST_F(SettingsTest, WriteOverADirectoryFailsAndLeavesIt) {
@@ -249,7 +269,7 @@ TEST_F(SettingsTest, EveryKeyOfTheTableWithItsDefaultAndLength) {
       {Setting::DisplayMode, U"3"},     {Setting::AngleMode, U"DEG"},      {Setting::KeyboardMode, U"ON"},
       {Setting::DigitCount, U"12"},     {Setting::ResultWidth, U"1"},      {Setting::WindowPosition, U"TOP"},
       {Setting::WriteExpressions, U"1"}, {Setting::WriteFunctions, U"1"}, {Setting::WriteVariables, U"1"},
-      {Setting::VoiceMode, U"OFF"},     {Setting::SoundPath, U""},
+      {Setting::VoiceMode, U"OFF"},     {Setting::SoundPath, U""},         {Setting::LiveResult, U"ON"},
   };
   for (auto [setting, value] : expected) EXPECT_EQ(snapshot.Read(setting), value) << ToUtf8(KeyOf(setting).key);
   ASSERT_TRUE(settings.Write(Setting::VoiceMode, U"ON2"));

@@ -48,8 +48,8 @@ class StartUpFrontend : public RecordingFrontend {
     static constexpr const char* kNames[] = {"history ", "functions ", "variables "};
     steps.push_back(kNames[static_cast<size_t>(panel)] + std::string(shown.empty() ? "none" : "some"));
   }
-  std::optional<std::u32string> ChooseFile(DataKind kind, std::u32string_view verb,
-                                           std::u32string_view proposedName) override {
+  std::optional<std::filesystem::path> ChooseFile(DataKind kind, std::u32string_view verb,
+                                                  const std::filesystem::path& proposedName) override {
     steps.push_back("file dialog");
     return RecordingFrontend::ChooseFile(kind, verb, proposedName);
   }

@@ -1,6 +1,7 @@
 // The terminal front end, run as the built program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -143,12 +144,22 @@ TEST(TerminalCalculator, DefinitionsBeforeTheFormulas) {
             "orvel:-e2: G は関数名ではないため、値 0 の新しい変数として計算しました。 (一覧: orvel --list-functions)\n");
 }
 
-TEST(TerminalCalculator, BadOptionsGiveUsageAndStatusTwo) {
-  for (const char* bad : {"--display 8", "--digits 16", "--digits x", "--nope", "-e"}) {
-    ProgramRun run = Orvel(bad);
-    EXPECT_EQ(run.status, 2) << bad;
-    EXPECT_NE(run.err.find("--display"), std::string::npos) << bad;
-    EXPECT_EQ(run.out, "") << bad;
+// A bad option is named in one line, and a second says where the usage is:
+// the whole usage would scroll the reason away.
+TEST(TerminalCalculator, ABadOptionIsNamedInOneLineThenThePointerToHelp) {
+  const struct {
+    const char* arguments;
+    const char* named;
+  } cases[] = {{"--display 8", "--display"}, {"--digits 20", "20"}, {"--digits x", "--digits"},
+               {"--bogus", "--bogus"},       {"-e", "-e"},           {"--data-home --nope", "--nope"}};
+  for (const auto& bad : cases) {
+    ProgramRun run = Orvel(bad.arguments);
+    EXPECT_EQ(run.status, 2) << bad.arguments;
+    EXPECT_EQ(run.out, "") << bad.arguments;
+    const size_t firstEnd = run.err.find('\n');
+    ASSERT_NE(firstEnd, std::string::npos) << bad.arguments;
+    EXPECT_NE(run.err.substr(0, firstEnd).find(bad.named), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.substr(firstEnd + 1), "orvel: 使い方は orvel --help で表示されます\n") << bad.arguments;
   }
   ProgramRun help = Orvel("--help");
   EXPECT_EQ(help.status, 0);
@@ -197,13 +208,18 @@ TEST(TerminalCalculator, DataFilesAreReadAtTheStartAndWrittenBackAtTheEnd) {
             "X=5 \x81\x81 5.\r\nF(3) \x81\x81 6.\r\nF(X)+$A \x81\x81 13.\r\n");
 }
 
-TEST(TerminalCalculator, AFailedSaveIsReportedWithStatusOne) {
+// A data folder that is not there (or is a file) is said once, before
+// anything is calculated, and the run ends with status 1.
+TEST(TerminalCalculator, ADataFolderThatIsNotThereIsSaidBeforeAnyCalculation) {
   TempFolder folder;
   std::ofstream(folder / "file") << "not a folder";
-  ProgramRun run = Orvel("--data '" + (folder / "file") + "' -e 1");
-  EXPECT_EQ(run.out, "1.\n");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("ORVEL.DT1"), std::string::npos);
+  for (const std::string missing : {folder / "file", folder / "gone"}) {
+    ProgramRun run = Orvel("--data '" + missing + "' -e 1", "");
+    EXPECT_EQ(run.out, "") << missing;
+    EXPECT_EQ(run.status, 1) << missing;
+    EXPECT_EQ(run.err, "orvel: データのフォルダ " + missing + " がありません\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
 }
 
 TEST(TerminalCalculator, SpeakListNamesTheWaveFilesOfEachResult) {
@@ -249,6 +265,39 @@ TEST(TerminalCalculator, AnUnreadableDataFileIsKeptAndTheRunFails) {
   EXPECT_NE(run.err.find("ORVEL.DT1"), std::string::npos);
   std::filesystem::permissions(folder / "ORVEL.DT1", std::filesystem::perms::owner_read);
   EXPECT_EQ(Slurp(folder / "ORVEL.DT1"), "years of work\r\n");
+}
+
+// A data folder on a file system mounted read-only (a folder bound read-only
+// in a mount namespace of the run's own): its files are not read-only
+// themselves, so the save says that the place cannot be written.
+TEST(TerminalCalculator, AReadOnlyFileSystemIsReportedAsAPlaceThatCannotBeWritten) {
+  if (std::system("unshare -r -m true 2>/dev/null") != 0) GTEST_SKIP() << "no user and mount namespaces here";
+  TempFolder folder;
+  std::ofstream(folder / "ORVEL.DT1", std::ios::binary) << "1+1 \x81\x81 2.\r\n";
+  const std::string readOnly =
+      "D=" + orvel::testing::ShellQuoted(folder.path.string()) + " unshare -r -m sh -c " +
+      orvel::testing::ShellQuoted("mount --bind \"$D\" \"$D\" && mount -o remount,bind,ro \"$D\" && exec \"$0\" \"$@\"") + " ";
+  ProgramRun run = Orvel("--data '" + folder.path.string() + "' -e 2+2", "", "/nonexistent/ORVEL.INI", false, readOnly);
+  EXPECT_EQ(run.out, "4.\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("ORVEL.DT1"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("読み取り専用の場所には書き込めません"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("読み取り専用のファイル"), std::string::npos) << run.err;
+  EXPECT_EQ(Slurp(folder / "ORVEL.DT1"), "1+1 \x81\x81 2.\r\n");
+}
+
+// The expansion of user functions asks the stack for room as the evaluator
+// does: 1,000 nested calls on a small main stack end with the stack
+// message, whatever the compiler made of a level's frame, never with a crash.
+TEST(TerminalCalculator, NestedUserCallsOnASmallStackEndWithAMessageNotACrash) {
+  std::string formula;
+  for (int i = 0; i < 1000; ++i) formula += "G(";
+  formula += "7" + std::string(1000, ')');
+  ProgramRun run = Orvel("--define 'G(X)=X' -e '" + formula + "'", "", "/nonexistent/ORVEL.INI", false,
+                         "sh -c 'ulimit -s 256 && exec \"$0\" \"$@\"' ");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("スタックあふれ"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
 }
 
 TEST(TerminalCalculator, TwoRunsOnOneFolderNeitherMixNorLoseTheirFiles) {

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "PipeInPlace.h"
 #include "TempFolder.h"
 
 namespace {
@@ -153,4 +154,32 @@ TEST_F(TerminalInteractive, CtrlDEndsTheInputAfterAKeyTypedBetweenLines) {
   ASSERT_TRUE(run.WaitForEditor());
   run.Type(std::string(1, '\0'));
   EXPECT_EQ(run.Finish(), 0);
+}
+
+// The history file is opened as the data files are: a pipe in its place
+// (which would block the start for good) and a file past the bound are
+// neither read nor written over, and the calculator works as ever.
+TEST_F(TerminalInteractive, AHistoryThatIsNoRegularFileWithinTheBoundIsLeftAlone) {
+  const std::filesystem::path history = folder_ / "orvel" / "history";
+  std::filesystem::create_directories(history.parent_path());
+  {
+    orvel::testing::PipeInPlace pipe(history, "_HiStOrY_V2_\nPIPED=1\n");
+    ASSERT_TRUE(pipe.Made());
+    TerminalSession run(folder_, "");
+    ASSERT_TRUE(run.WaitFor("計算式> "));
+    ASSERT_TRUE(run.Enter("1+1", "2."));
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_TRUE(pipe.StillAPipe());
+  }
+  std::filesystem::remove(history);
+  { std::ofstream(history) << "_HiStOrY_V2_\nHUGE=1\n"; }
+  const uintmax_t size = (8u << 20) + 1;
+  std::filesystem::resize_file(history, size);
+  {
+    TerminalSession run(folder_, "");
+    ASSERT_TRUE(run.WaitFor("計算式> "));
+    ASSERT_TRUE(run.Enter("2+2", "4."));
+    EXPECT_EQ(run.Finish(), 0);
+  }
+  EXPECT_EQ(std::filesystem::file_size(history), size);
 }

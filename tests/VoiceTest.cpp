@@ -213,6 +213,28 @@ TEST(VoiceSoundTable, AFileThatCannotBeOpenedIsReportedUnlessQuiet) {
   }
 }
 
+// A table file up to the bound is read; one past it is not read at all (a
+// huge file would hold up the start), and that is said even at start-up.
+TEST(VoiceSoundTable, AFileBeyondTheBoundIsReportedAndNotRead) {
+  TemporaryFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string entry = "S,98,end.wav\r\n";
+  std::string largest = entry + std::string(kSoundTableFileLimit - entry.size(), '\n');
+  for (bool quiet : {false, true}) {
+    CalculatorState state;
+    state.QuietFlag = quiet ? QuietFlag::On : QuietFlag::Off;
+    RecordingFrontend frontend;
+    LoadSoundTable(state, frontend, folder.Put("OSOUND.CSV", largest));
+    EXPECT_TRUE(frontend.messages.empty());
+    EXPECT_EQ(state.SoundTable[98], U"end.wav");
+
+    LoadSoundTable(state, frontend, folder.Put("OSOUND.CSV", largest + "\n"));
+    EXPECT_EQ(frontend.messages,
+              std::vector<std::u32string>{U"[OSOUND.CSV]ファイルが大きすぎて読み込めません（1 MB まで）。"});
+    EXPECT_EQ(state.SoundTable[98], U"");
+  }
+}
+
 TEST(VoiceSoundTable, WaveFilesAreFoundBesideTheTableUnlessSpathNamesAFolder) {
   TemporaryFolder folder;
   ASSERT_FALSE(folder.path().empty());

@@ -2,6 +2,7 @@
 
 #include "engine/CatalogueSearch.h"
 #include "engine/Text.h"
+#include "ui/ControlTable.h"
 
 namespace orvel {
 
@@ -25,24 +26,7 @@ std::u32string SpokenCaption(std::u32string_view caption) {
   return std::u32string(Trimmed(caption));
 }
 
-std::u32string_view ControlPurpose(Control control) {
-  switch (control) {
-    case Control::Frm1: return U"ボタンバー";
-    case Control::Label1: return U"音声の状態";
-    case Control::Shape1: return U"計算式の枠";
-    case Control::Txt1: return U"計算式";
-    case Control::Cmd1_3: return U"10進(,)";
-    case Control::Cmd15_1: return U"小数点以下の桁を増やす";
-    case Control::Cmd15_2: return U"小数点以下の桁を減らす";
-    case Control::Cmd3: return U"計算モード切替";
-    case Control::Cmd18: return U"前の関数グループ";
-    case Control::Cmd14: return U"次の関数グループ";
-    case Control::CmD11: return U"組込み関数とユーザ関数の切替";
-    case Control::Cmd13: return U"数値変数と文字列変数の切替";
-    case Control::Frm2: return U"キーボード";
-    default: return U"";
-  }
-}
+std::u32string_view ControlPurpose(Control control) { return RowOf(control).purpose; }
 
 std::u32string KeyDescription(const FunctionCatalogue& catalogue, std::u32string_view insertion) {
   if (insertion.size() < 2 || insertion.back() != U'(') return {};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/CommandGuard.h"
+#include "ui/CommandRun.h"
 #include "engine/Engine.h"
 #include "engine/Messages.h"
 #include "engine/NameHints.h"
@@ -122,14 +123,37 @@ std::u32string_view VariableNameOfRow(std::u32string_view row) {
 
 bool ExitWithoutGuard(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
   LeaveTopmostForDialog(state, frontend);
+  state.ExitFlow.underWay = true;
   SaveAndExitAnswer answer = frontend.AskSaveAndExit(ReadSaveAndExitChecks(settings));
+  // A signal while the dialog was open ends the program with the boxes as
+  // the user left them.
+  if (state.ExitFlow.endRequested) answer.button = SaveAndExitAnswer::Button::Ok;
   // A failed save keeps the window open, so that nothing is lost.
-  if (answer.button != SaveAndExitAnswer::Button::Ok || !SaveAndExitOk(state, frontend, settings, answer.checks))
-    SaveAndExitCancel(state);
+  const bool saved = answer.button == SaveAndExitAnswer::Button::Ok && SaveAndExitOk(state, frontend, settings, answer.checks);
+  if (!saved) SaveAndExitCancel(state);
+  state.ExitFlow.underWay = false;
   RestoreTopmostAfterDialog(state, frontend);
+  if (state.ExitFlow.endRequested) {
+    state.ExitFlow.saved = saved;
+    state.QuietFlag = QuietFlag::Off;
+    return true;
+  }
   if (state.QuietFlag == QuietFlag::Off) return true;
   state.QuietFlag = QuietFlag::Off;
   return false;
+}
+
+// The ticked families saved as one set, and the ticks and the voice stored
+// for the next time.
+bool SaveTicked(CalculatorState& state, Frontend& frontend, const SettingsFile& settings, const SaveChecks& checks,
+                bool mayAsk) {
+  state.QuietFlag = QuietFlag::On;
+  const bool allWritten = SaveFamiliesTogether(state, frontend, checks, mayAsk);
+  state.QuietFlag = QuietFlag::Off;
+  state.Settings.WriteChecks = checks;
+  for (Setting key : kWriteCheckKeys) StoreSetting(state, frontend, settings, key);
+  StoreSetting(state, frontend, settings, Setting::VoiceMode);
+  return allWritten;
 }
 
 // The mode label steps from normal calculation to the same function, to
@@ -197,17 +221,20 @@ void MoveInsertionPoint(CalculatorState& state, int position) {
   state.InputCursor = static_cast<int16_t>(std::min<size_t>(at, INT16_MAX));
 }
 
-bool RecallHistory(CalculatorState& state, Frontend& frontend, int& back, int step) {
+bool RecallHistory(CalculatorState& state, Frontend& frontend, HistoryRecall& recall, int step,
+                   std::u32string_view boxText) {
   CommandGuard guard(state);
   if (!guard) return false;
   const bool functions = state.CalcMode == CalcMode::Definition;
   const int count = functions ? state.UserFunctions.Count() : state.History.Count();
   if (count == 0) return false;
-  const int wanted = std::clamp(back - step, 0, count);
-  if (wanted == back) return true;
-  back = wanted;
+  const int wanted = std::clamp(recall.back - step, 0, count);
+  if (wanted == recall.back) return true;
+  if (recall.back == 0) recall.draft = boxText;
+  recall.back = wanted;
+  const int back = wanted;
   if (back == 0) {
-    ShowInputText(state, frontend, U"");
+    ShowInputText(state, frontend, recall.draft);
     return true;
   }
   std::u32string_view line = functions ? std::u32string_view(state.UserFunctions[count - back + 1])
@@ -246,43 +273,41 @@ void ShowDisplayModeLabel(const CalculatorState& state, Frontend& frontend) {
 void PressDisplayButton(CalculatorState& state, Frontend& frontend, const SettingsFile& settings, int index,
                         std::u32string_view boxText) {
   if (index < 0 || index > 7) return;
-  CommandGuard guard(state);
-  if (!guard) return;
-  if (index == 0) {
-    ResultWidth& width = state.Settings.ResultWidth;
-    width = width == ResultWidth::Full ? ResultWidth::Half : ResultWidth::Full;
-    frontend.ShowLook(Control::Cmd1_0, {WidthButtonCaption(state)});
-  } else {
-    state.Settings.DisplayMode = NumberedDisplayMode(index);
-  }
-  Submit(state, frontend, std::u32string(boxText));
-  ShowDisplayModeLabel(state, frontend);
-  StoreSetting(state, frontend, settings, Setting::DisplayMode);
-  StoreSetting(state, frontend, settings, Setting::ResultWidth);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::DisplayButton, [&] {
+    if (index == 0) {
+      ResultWidth& width = state.Settings.ResultWidth;
+      width = width == ResultWidth::Full ? ResultWidth::Half : ResultWidth::Full;
+      frontend.ShowLook(Control::Cmd1_0, {WidthButtonCaption(state)});
+    } else {
+      state.Settings.DisplayMode = NumberedDisplayMode(index);
+    }
+    Submit(state, frontend, std::u32string(boxText));
+    ShowDisplayModeLabel(state, frontend);
+    StoreSetting(state, frontend, settings, Setting::DisplayMode);
+    StoreSetting(state, frontend, settings, Setting::ResultWidth);
+  });
 }
 
 void PressDigitButton(CalculatorState& state, Frontend& frontend, const SettingsFile& settings, int index) {
   if (index != 1 && index != 2) return;
-  CommandGuard guard(state);
-  if (!guard) return;
-  int count = state.Settings.DigitCount + (index == 1 ? 1 : -1);
-  if (count < 0) count = 15;
-  if (count > 15) count = 0;
-  state.Settings.DigitCount = static_cast<int16_t>(count);
-  ApplyDigitCount(state, frontend, settings);
-  frontend.FocusInput();
-  ReadOutResult(state, frontend, state.ResultText);
+  RunCommand(state, frontend, ControlCommand::DigitButton, [&] {
+    int count = state.Settings.DigitCount + (index == 1 ? 1 : -1);
+    if (count < 0) count = 15;
+    if (count > 15) count = 0;
+    state.Settings.DigitCount = static_cast<int16_t>(count);
+    ApplyDigitCount(state, frontend, settings);
+    ReadOutResult(state, frontend, state.ResultText);
+  });
 }
 
 void ClickDigitLabel(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  int count = state.Settings.DigitCount - 1;
-  if (count < 0) count = 15;
-  state.Settings.DigitCount = static_cast<int16_t>(count);
-  ApplyDigitCount(state, frontend, settings);
-  ReadOutResult(state, frontend, state.ResultText);
+  RunCommand(state, frontend, ControlCommand::DigitLabel, [&] {
+    int count = state.Settings.DigitCount - 1;
+    if (count < 0) count = 15;
+    state.Settings.DigitCount = static_cast<int16_t>(count);
+    ApplyDigitCount(state, frontend, settings);
+    ReadOutResult(state, frontend, state.ResultText);
+  });
 }
 
 // --- Mode and option commands -------------------------------------------------
@@ -300,14 +325,13 @@ void ShowCalcModeLook(CalculatorState& state, Frontend& frontend) {
 }
 
 void StepCalcMode(CalculatorState& state, Frontend& frontend) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  ShowDeleteButtons(frontend, Panel::List4, false);
-  ShowInputText(state, frontend, U"");
-  state.CalcMode = NextCalcMode(state.CalcMode);
-  ShowCalcModeLook(state, frontend);
-  RefillList2(state, frontend);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::CalcMode, [&] {
+    ShowDeleteButtons(frontend, Panel::List4, false);
+    ShowInputText(state, frontend, U"");
+    state.CalcMode = NextCalcMode(state.CalcMode);
+    ShowCalcModeLook(state, frontend);
+    RefillList2(state, frontend);
+  });
 }
 
 void SetRadians(CalculatorState& state, Frontend& frontend, std::u32string_view boxText) {
@@ -324,17 +348,16 @@ void SetDegrees(CalculatorState& state, Frontend& frontend, std::u32string_view 
 
 void ClickAngleLabel(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
                      std::u32string_view boxText) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  ToggleAngleMode(state, frontend, settings, boxText);
+  RunCommand(state, frontend, ControlCommand::AngleLabel, [&] {
+    ToggleAngleMode(state, frontend, settings, boxText);
+  });
 }
 
 void PressAngleButton(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
                       std::u32string_view boxText) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  ToggleAngleMode(state, frontend, settings, boxText);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::AngleButton, [&] {
+    ToggleAngleMode(state, frontend, settings, boxText);
+  });
 }
 
 void ApplyKeyboardMode(const CalculatorState& state, Frontend& frontend) {
@@ -344,36 +367,32 @@ void ApplyKeyboardMode(const CalculatorState& state, Frontend& frontend) {
 }
 
 void StepKeyboardMode(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  KeyboardMode& mode = state.Settings.KeyboardMode;
-  mode = mode == KeyboardMode::On ? KeyboardMode::Off : mode == KeyboardMode::Off ? KeyboardMode::Min : KeyboardMode::On;
-  ApplyKeyboardMode(state, frontend);
-  StoreSetting(state, frontend, settings, Setting::KeyboardMode);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::KeyboardMode, [&] {
+    KeyboardMode& mode = state.Settings.KeyboardMode;
+    mode = mode == KeyboardMode::On ? KeyboardMode::Off : mode == KeyboardMode::Off ? KeyboardMode::Min : KeyboardMode::On;
+    ApplyKeyboardMode(state, frontend);
+    StoreSetting(state, frontend, settings, Setting::KeyboardMode);
+  });
 }
 
 void SwitchWindowPosition(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  const bool topmost = state.Settings.WindowPosition != WindowPosition::Top;
-  state.Settings.WindowPosition = topmost ? WindowPosition::Top : WindowPosition::Free;
-  frontend.SetTopmost(topmost);
-  StoreSetting(state, frontend, settings, Setting::WindowPosition);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::WindowPosition, [&] {
+    const bool topmost = state.Settings.WindowPosition != WindowPosition::Top;
+    state.Settings.WindowPosition = topmost ? WindowPosition::Top : WindowPosition::Free;
+    frontend.SetTopmost(topmost);
+    StoreSetting(state, frontend, settings, Setting::WindowPosition);
+  });
 }
 
 void PasteFromClipboard(CalculatorState& state, Frontend& frontend, std::u32string_view clipboardText) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  if (RefuseOverlongText(frontend, clipboardText)) {
-    frontend.FocusInput();
-    return;
-  }
-  std::u32string text(clipboardText);
-  ShowInputText(state, frontend, text);
-  HandleInputKey(state, frontend, kEnterKey, text);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::Paste, [&] {
+    if (RefuseOverlongText(frontend, clipboardText)) {
+      return;
+    }
+    std::u32string text(clipboardText);
+    ShowInputText(state, frontend, text);
+    HandleInputKey(state, frontend, kEnterKey, text);
+  });
 }
 
 std::u32string ClipboardTextOf(const CalculatorState& state, std::u32string_view boxText) {
@@ -387,17 +406,15 @@ std::u32string ClipboardTextOf(const CalculatorState& state, std::u32string_view
 }
 
 void CopyToClipboard(CalculatorState& state, Frontend& frontend, std::u32string_view boxText) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  frontend.SetClipboardText(ClipboardTextOf(state, boxText));
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::Copy, [&] {
+    frontend.SetClipboardText(ClipboardTextOf(state, boxText));
+  });
 }
 
 void EraseInput(CalculatorState& state, Frontend& frontend) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  PressEscape(state, frontend);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::EraseInput, [&] {
+    PressEscape(state, frontend);
+  });
 }
 
 // --- The list panels -------------------------------------------------------------
@@ -447,11 +464,11 @@ void FillFunctionList(CalculatorState& state, Frontend& frontend, int group) {
 
 void ClickPanel(CalculatorState& state, Frontend& frontend, Panel panel) {
   if (panel == Panel::List3) return;
-  CommandGuard guard(state);
-  if (!guard) return;
-  const Panel other = panel == Panel::List2 ? Panel::List4 : Panel::List2;
-  ShowDeleteButtons(frontend, other, false);
-  ShowDeleteButtons(frontend, panel, true);
+  RunCommand(state, frontend, FocusAfter::Stays, [&] {
+    const Panel other = panel == Panel::List2 ? Panel::List4 : Panel::List2;
+    ShowDeleteButtons(frontend, other, false);
+    ShowDeleteButtons(frontend, panel, true);
+  });
 }
 
 std::u32string_view FunctionCallOfRow(std::u32string_view row) {
@@ -461,19 +478,19 @@ std::u32string_view FunctionCallOfRow(std::u32string_view row) {
 
 void TakePanelRow(CalculatorState& state, Frontend& frontend, Panel panel, RowGesture gesture,
                   std::u32string_view rowText) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  const bool doubleClick = gesture == RowGesture::DoubleClick;
-  if (RefuseOverlongText(frontend, rowText)) return;
-  std::u32string text(panel == Panel::List3 ? FunctionCallOfRow(rowText) : rowText);
-  ShowInputText(state, frontend, text);
-  if (panel != Panel::List4 || !state.StringVariableView) Submit(state, frontend, text);
-  if (panel == Panel::List3) {
-    if (doubleClick) frontend.SetCurrentRow(panel, -1);
-    return;
-  }
-  if (doubleClick) frontend.SetCurrentRow(panel, 0);
-  ShowDeleteButtons(frontend, panel, false);
+  RunCommand(state, frontend, FocusAfter::Stays, [&] {
+    const bool doubleClick = gesture == RowGesture::DoubleClick;
+    if (RefuseOverlongText(frontend, rowText)) return;
+    std::u32string text(panel == Panel::List3 ? FunctionCallOfRow(rowText) : rowText);
+    ShowInputText(state, frontend, text);
+    if (panel != Panel::List4 || !state.StringVariableView) Submit(state, frontend, text);
+    if (panel == Panel::List3) {
+      if (doubleClick) frontend.SetCurrentRow(panel, -1);
+      return;
+    }
+    if (doubleClick) frontend.SetCurrentRow(panel, 0);
+    ShowDeleteButtons(frontend, panel, false);
+  });
 }
 
 void PanelKeyPress(CalculatorState& state, Frontend& frontend, Panel panel, int keyCode, bool hasRow,
@@ -483,125 +500,116 @@ void PanelKeyPress(CalculatorState& state, Frontend& frontend, Panel panel, int 
     return;
   }
   if (keyCode != kEscapeKey) return;
-  CommandGuard guard(state);
-  if (!guard) return;
-  if (panel == Panel::List3) {
-    frontend.SetCurrentRow(panel, -1);
-  } else {
-    frontend.SetCurrentRow(panel, 0);
-    ShowDeleteButtons(frontend, panel, false);
-  }
-  frontend.FocusInput();
+  RunCommand(state, frontend, FocusAfter::Input, [&] {
+    if (panel == Panel::List3) {
+      frontend.SetCurrentRow(panel, -1);
+    } else {
+      frontend.SetCurrentRow(panel, 0);
+      ShowDeleteButtons(frontend, panel, false);
+    }
+  });
 }
 
 void StepFunctionGroup(CalculatorState& state, Frontend& frontend, int step) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  if (!state.UserFunctionView) {
-    int group = ((state.FunctionGroup + step) % kFunctionGroups + kFunctionGroups) % kFunctionGroups;
-    state.FunctionGroup = static_cast<int16_t>(group);
-    frontend.ShowLook(Control::Lbl3, {state.Catalogue.groupNames[static_cast<size_t>(group)], std::nullopt,
-                                      kFunctionGroupBack});
-    FillFunctionList(state, frontend, group);
-  }
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::FunctionGroup, [&] {
+    if (!state.UserFunctionView) {
+      int group = ((state.FunctionGroup + step) % kFunctionGroups + kFunctionGroups) % kFunctionGroups;
+      state.FunctionGroup = static_cast<int16_t>(group);
+      frontend.ShowLook(Control::Lbl3, {state.Catalogue.groupNames[static_cast<size_t>(group)], std::nullopt,
+                                        kFunctionGroupBack});
+      FillFunctionList(state, frontend, group);
+    }
+  });
 }
 
 void ClickFunctionLabel(CalculatorState& state, Frontend& frontend) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  if (state.UserFunctionView) {
-    // The group is kept, so the next group button goes on from the group
-    // shown before.
-    frontend.ShowLook(Control::Lbl3, kBuiltinFunctionsLook);
-    FillFunctionList(state, frontend, 0);
-    state.UserFunctionView = false;
-  } else {
-    frontend.ShowLook(Control::Lbl3, kUserFunctionsLook);
-    ShowUserFunctions(state, frontend, Panel::List3);
-    state.UserFunctionView = true;
-  }
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::FunctionLabel, [&] {
+    if (state.UserFunctionView) {
+      // The group is kept, so the next group button goes on from the group
+      // shown before.
+      frontend.ShowLook(Control::Lbl3, kBuiltinFunctionsLook);
+      FillFunctionList(state, frontend, 0);
+      state.UserFunctionView = false;
+    } else {
+      frontend.ShowLook(Control::Lbl3, kUserFunctionsLook);
+      ShowUserFunctions(state, frontend, Panel::List3);
+      state.UserFunctionView = true;
+    }
+  });
 }
 
 void ClickVariableLabel(CalculatorState& state, Frontend& frontend) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  ShowDeleteButtons(frontend, Panel::List2, false);
-  if (state.StringVariableView) ShowNumericVariables(state, frontend);
-  else ShowStringVariables(state, frontend);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::VariableLabel, [&] {
+    ShowDeleteButtons(frontend, Panel::List2, false);
+    if (state.StringVariableView) ShowNumericVariables(state, frontend);
+    else ShowStringVariables(state, frontend);
+  });
 }
 
 void DeleteHistoryRows(CalculatorState& state, Frontend& frontend, std::span<const std::u32string> selected) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
-    if (row->empty()) continue;
-    if (state.CalcMode == CalcMode::Definition) RemoveUserFunction(state, *row);
-    else RemoveHistoryEntry(state, *row);
-  }
-  RefillList2(state, frontend);
-  ShowDeleteButtons(frontend, Panel::List2, false);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::DeleteHistoryRows, [&] {
+    for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
+      if (row->empty()) continue;
+      if (state.CalcMode == CalcMode::Definition) RemoveUserFunction(state, *row);
+      else RemoveHistoryEntry(state, *row);
+    }
+    RefillList2(state, frontend);
+    ShowDeleteButtons(frontend, Panel::List2, false);
+  });
 }
 
 void ClearHistoryPanel(CalculatorState& state, Frontend& frontend) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  ClearHistory(state, frontend);
-  ShowDeleteButtons(frontend, Panel::List2, false);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::ClearHistory, [&] {
+    ClearHistory(state, frontend);
+    ShowDeleteButtons(frontend, Panel::List2, false);
+  });
 }
 
 void DeleteVariableRows(CalculatorState& state, Frontend& frontend, std::span<const std::u32string> selected) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
-    if (row->empty()) continue;
-    std::u32string_view name = VariableNameOfRow(*row);
-    if (state.StringVariableView) RemoveStringVariable(state, name);
-    else RemoveNumericVariable(state, name);
-  }
-  if (state.StringVariableView) ShowStringVariables(state, frontend);
-  else ShowNumericVariables(state, frontend);
-  ShowDeleteButtons(frontend, Panel::List4, false);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::DeleteVariableRows, [&] {
+    for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
+      if (row->empty()) continue;
+      std::u32string_view name = VariableNameOfRow(*row);
+      if (state.StringVariableView) RemoveStringVariable(state, name);
+      else RemoveNumericVariable(state, name);
+    }
+    if (state.StringVariableView) ShowStringVariables(state, frontend);
+    else ShowNumericVariables(state, frontend);
+    ShowDeleteButtons(frontend, Panel::List4, false);
+  });
 }
 
 void ClearVariablePanel(CalculatorState& state, Frontend& frontend) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  if (state.StringVariableView) ClearStringVariables(state, frontend);
-  ResetNumericVariables(state, frontend);
-  ShowDeleteButtons(frontend, Panel::List4, false);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::ClearVariables, [&] {
+    if (state.StringVariableView) ClearStringVariables(state, frontend);
+    ResetNumericVariables(state, frontend);
+    ShowDeleteButtons(frontend, Panel::List4, false);
+  });
 }
 
 // --- Files, voice, exit ------------------------------------------------------------
 
 void PressDataFileButton(CalculatorState& state, Frontend& frontend, int index) {
   if (index < 0 || index > 3) return;
-  CommandGuard guard(state);
-  if (!guard) return;
-  switch (index) {
-    case 0:
-      DataFileOperation(state, frontend, DataVerb::Read, DataKindOfMode(state.CalcMode));
-      RefillList2(state, frontend);
-      break;
-    case 1:
-      DataFileOperation(state, frontend, DataVerb::Write, DataKindOfMode(state.CalcMode));
-      break;
-    case 2:
-      DataFileOperation(state, frontend, DataVerb::Read, DataKind::Variables);
-      ShowNumericVariables(state, frontend);
-      ShowStringVariables(state, frontend);
-      break;
-    default:
-      DataFileOperation(state, frontend, DataVerb::Write, DataKind::Variables);
-      break;
-  }
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::DataFile, [&] {
+    switch (index) {
+      case 0:
+        DataFileOperation(state, frontend, DataVerb::Read, DataKindOfMode(state.CalcMode));
+        RefillList2(state, frontend);
+        break;
+      case 1:
+        DataFileOperation(state, frontend, DataVerb::Write, DataKindOfMode(state.CalcMode));
+        break;
+      case 2:
+        DataFileOperation(state, frontend, DataVerb::Read, DataKind::Variables);
+        ShowNumericVariables(state, frontend);
+        ShowStringVariables(state, frontend);
+        break;
+      default:
+        DataFileOperation(state, frontend, DataVerb::Write, DataKind::Variables);
+        break;
+    }
+  });
 }
 
 void ShowVoiceIndicator(const CalculatorState& state, Frontend& frontend) {
@@ -610,12 +618,11 @@ void ShowVoiceIndicator(const CalculatorState& state, Frontend& frontend) {
 }
 
 void CycleVoiceMode(CalculatorState& state, Frontend& frontend, const SettingsFile& settings) {
-  CommandGuard guard(state);
-  if (!guard) return;
-  state.Settings.VoiceMode = NextVoiceMode(state.Settings.VoiceMode);
-  ShowVoiceIndicator(state, frontend);
-  StoreSetting(state, frontend, settings, Setting::VoiceMode);
-  frontend.FocusInput();
+  RunCommand(state, frontend, ControlCommand::Voice, [&] {
+    state.Settings.VoiceMode = NextVoiceMode(state.Settings.VoiceMode);
+    ShowVoiceIndicator(state, frontend);
+    StoreSetting(state, frontend, settings, Setting::VoiceMode);
+  });
 }
 
 SaveChecks ReadSaveAndExitChecks(const SettingsFile& settings) {
@@ -625,53 +632,24 @@ SaveChecks ReadSaveAndExitChecks(const SettingsFile& settings) {
 
 bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
                    const SaveChecks& checks) {
-  static constexpr std::array<DataKind, 3> kKinds = {DataKind::Expressions, DataKind::Functions,
-                                                     DataKind::Variables};
-  // The ticked files go where they came from, all under one lock of their
-  // folders, so that another program's save never mixes with these.
-  std::vector<std::pair<DataKind, std::u32string>> files;
-  bool allWritten = true;
-  bool setKept = false;
-  for (size_t i = 0; i < checks.size() && !setKept; ++i) {
-    if (!checks[i]) continue;
-    // A family whose folder is gone is not saved anywhere else in its
-    // place; the window stays open for the file dialog or an unticked box.
-    std::u32string lost = LostFolderMessage(state, kKinds[i]);
-    if (!lost.empty()) {
-      frontend.ShowMessage(lost);
-      allWritten = false;
-      continue;
-    }
-    // A file this run could not read, or that changed on disk since, is
-    // written over only on the user's word; without it the save refuses
-    // that file as a quiet save does, and the window stays open. A No for a
-    // file another program saved keeps the whole set as it is: nothing
-    // more is asked, and nothing is written.
-    std::u32string question = WriteBackQuestion(state, kKinds[i]);
-    if (!question.empty()) {
-      if (frontend.AskYesNo(question)) AcceptWriteBack(state, kKinds[i]);
-      else if (WriteBackKeepsTheSet(state, kKinds[i])) setKept = true;
-    }
-    files.emplace_back(kKinds[i], LastDataFileName(state, kKinds[i]));
+  // The ticked files go where they came from, as one set under one lock of
+  // their folders, so that another program's save never mixes with these.
+  // A file this run could not read, or that changed on disk since, is
+  // written over only on the user's word, and a No (or an end asked for
+  // meanwhile) keeps the whole set as it is; the window stays open.
+  return SaveTicked(state, frontend, settings, checks, !state.ExitFlow.endRequested);
+}
+
+SignalEnd SaveAtSignal(CalculatorState& state, Frontend& quiet, const SettingsFile& settings) {
+  if (state.ExitFlow.underWay) {
+    // The user's choices are being carried out: re-entering the save from
+    // the event loop of one of its boxes would write what the stored ticks
+    // say instead.
+    state.ExitFlow.endRequested = true;
+    return SignalEnd::Deferred;
   }
-  if (setKept) {
-    std::u32string names;
-    for (size_t i = 0; i < checks.size(); ++i) {
-      if (!checks[i] || !LostFolderMessage(state, kKinds[i]).empty()) continue;
-      if (!names.empty()) names += MessageText(MessageKind::SetKeptSeparator);
-      names += LastDataFileName(state, kKinds[i]);
-    }
-    frontend.ShowMessage(MessageWith(MessageKind::SetKept, names));
-    allWritten = false;
-  } else if (!files.empty()) {
-    state.QuietFlag = QuietFlag::On;
-    allWritten = WriteDataFilesTogether(state, frontend, files) && allWritten;
-    state.QuietFlag = QuietFlag::Off;
-  }
-  state.Settings.WriteChecks = checks;
-  for (Setting key : kWriteCheckKeys) StoreSetting(state, frontend, settings, key);
-  StoreSetting(state, frontend, settings, Setting::VoiceMode);
-  return allWritten;
+  return SaveTicked(state, quiet, settings, ReadSaveAndExitChecks(settings), false) ? SignalEnd::Saved
+                                                                                    : SignalEnd::Failed;
 }
 
 void SaveAndExitCancel(CalculatorState& state) { state.QuietFlag = QuietFlag::Cancelled; }
@@ -697,8 +675,8 @@ void LoadMainWindow(CalculatorState& state, Frontend& frontend) {
   std::u32string boxText = state.InputMirror;
   if (state.Settings.AngleMode != AngleMode::Degrees) SetRadians(state, frontend, boxText);
   else SetDegrees(state, frontend, boxText);
-  frontend.ShowLook(Control::Cmd7_0, {SpecOf(Control::Cmd7_0).alternateCaption});
-  frontend.ShowLook(Control::Cmd7_1, {SpecOf(Control::Cmd7_1).alternateCaption});
+  frontend.ShowLook(Control::Cmd7_0, {RowOf(Control::Cmd7_0).alternateCaption});
+  frontend.ShowLook(Control::Cmd7_1, {RowOf(Control::Cmd7_1).alternateCaption});
   ShowDisplayModeLabel(state, frontend);
   ApplyKeyboardMode(state, frontend);
 }

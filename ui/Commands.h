@@ -9,9 +9,13 @@
 // and no display, the widgets stay a thin layer, and the terminal and the
 // window run the very same commands.
 //
-// Every command enters through a CommandGuard: one that arrives while another
-// runs (from the event loop of a modal question) does nothing. Every command
-// ends by giving the input box the focus unless its comment says otherwise.
+// Every command runs through RunCommand (ui/CommandRun.h), which takes the
+// CommandGuard (one that arrives while another runs, from the event loop of
+// a modal question, does nothing) and then moves the focus as the rows of
+// its controls say: most give the input box the focus again, the labels
+// Lbl1 and Lbl6 and the panels leave it where it is. The few that answer
+// a value (a key swallowed, a line recalled, the program ended) take the
+// guard themselves.
 #pragma once
 
 #include <span>
@@ -54,9 +58,15 @@ void MoveInsertionPoint(CalculatorState& state, int position);
 // Up (step -1) and Down (step +1) in the box with the caret on its first or
 // last line: the formula of an older or newer line of List2 (the history,
 // or the user functions in definition mode) into the box, not submitted.
-// `back` counts the lines gone back, 0 before the first Up; Down from the
-// newest empties the box. False when there is nothing to recall.
-bool RecallHistory(CalculatorState& state, Frontend& frontend, int& back, int step);
+// The first Up keeps what the box held (the draft, a formula being typed),
+// and Down from the newest line brings it back, as shells do. False when
+// there is nothing to recall.
+struct HistoryRecall {
+  int back = 0;  // lines gone back; 0 before the first Up
+  std::u32string draft;
+};
+bool RecallHistory(CalculatorState& state, Frontend& frontend, HistoryRecall& recall, int step,
+                   std::u32string_view boxText);
 
 // --- Display settings: Cmd1(0..7), Cmd15(1..2), Lbl6 -----------------------
 
@@ -169,10 +179,11 @@ void ShowVoiceIndicator(const CalculatorState& state, Frontend& frontend);
 
 // The save-and-exit dialog: the ticks of its boxes as it opens (WRITEDT1..3).
 SaveChecks ReadSaveAndExitChecks(const SettingsFile& settings);
-// OK: writes the ticked files quietly to where they came from, then stores
-// the ticks and the voice setting. A ticked file that could not be read, or
-// that changed on disk since, is first put to the user as the overwrite
-// question; a No keeps it as it is.
+// OK: writes the ticked files quietly to where they came from, as one set,
+// then stores the ticks and the voice setting. A ticked file that could not
+// be read, or that changed on disk since, is first put to the user as the
+// overwrite question; a No keeps the whole set as it is, and so does a file
+// that cannot be written.
 // True when every ticked file was written (a failure has been shown).
 bool SaveAndExitOk(CalculatorState& state, Frontend& frontend, const SettingsFile& settings,
                    const SaveChecks& checks);
@@ -186,6 +197,18 @@ void SaveAndExitCancel(CalculatorState& state);
 bool ExitMainWindow(CalculatorState& state, Frontend& frontend, const SettingsFile& settings);
 // Cmd12: the same, then the focus back to the box when the window stays.
 bool PressExitButton(CalculatorState& state, Frontend& frontend, const SettingsFile& settings);
+
+// An end without the dialog (SIGTERM, SIGHUP, SIGINT, the end of the desktop
+// session), `quiet` showing no box. Outside the exit flow the families the
+// stored ticks name are saved as the dialog's OK would, asking nothing:
+// Saved, or Failed when one could not be (the program then ends with status
+// 1). Inside the exit flow (its dialog or its save waiting in a box) nothing
+// is saved here: the flow is asked to finish with the user's choices as they
+// stand, asking nothing more, and then ends the program with
+// ExitFlow.saved telling how it went (Deferred). The front end closes its
+// open boxes so that the flow goes on.
+enum class SignalEnd { Saved, Failed, Deferred };
+SignalEnd SaveAtSignal(CalculatorState& state, Frontend& quiet, const SettingsFile& settings);
 
 // --- The window's load --------------------------------------------------------
 

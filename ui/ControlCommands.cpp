@@ -8,7 +8,7 @@ namespace orvel {
 
 void RunControlCommand(CalculatorState& state, Frontend& frontend, const SettingsFile& settings, ControlHost& host,
                        Control control) {
-  const ControlSpec& spec = SpecOf(control);
+  const ControlRow& spec = RowOf(control);
   const int argument = spec.argument;
   switch (spec.command) {
     case ControlCommand::None: return;

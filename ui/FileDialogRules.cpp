@@ -21,8 +21,32 @@ constexpr std::string_view kPseudoFileSystems[] = {
 // Folders under which removable media and other disks are mounted.
 constexpr std::string_view kMediaFolders[] = {"/media/", "/run/media/", "/mnt/"};
 
-std::u32string FromPath(const std::filesystem::path& path) { return FromUtf8(path.string()); }
-std::filesystem::path ToPath(std::u32string_view text) { return std::filesystem::path(ToUtf8(text)); }
+// A byte that is no part of UTF-8 stands in a name as one of these code
+// points, which no UTF-8 text holds (they are surrogates), so every name
+// comes back as the bytes it was.
+constexpr char32_t kByteEscape = 0xDC00;
+
+// The length of the strict UTF-8 sequence at `at` (shortest form, no
+// surrogates, at most U+10FFFF), 0 when there is none.
+size_t Utf8SequenceAt(std::string_view bytes, size_t at) {
+  auto byte = [&](size_t k) { return at + k < bytes.size() ? static_cast<unsigned char>(bytes[at + k]) : 0u; };
+  auto follows = [&](size_t k) { return (byte(k) & 0xC0) == 0x80; };
+  const unsigned lead = byte(0), second = byte(1);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F)) return 0;
+    return follows(1) && follows(2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) return 0;
+    return follows(1) && follows(2) && follows(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+std::u32string FromPath(const std::filesystem::path& path) { return NameOfPath(path); }
+std::filesystem::path ToPath(std::u32string_view text) { return PathOfName(text); }
 
 bool SameCharacter(char32_t a, char32_t b) { return ToCapital(a) == ToCapital(b); }
 
@@ -62,6 +86,43 @@ int CoveredDepth(const std::filesystem::path& root, const std::filesystem::path&
 }
 
 }  // namespace
+
+std::u32string NameOfPath(const std::filesystem::path& path) {
+  const std::string& bytes = path.native();
+  std::u32string name;
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t length = Utf8SequenceAt(bytes, at);
+    if (length == 0) {
+      name += kByteEscape + static_cast<unsigned char>(bytes[at++]);
+      continue;
+    }
+    name += FromUtf8(std::string_view(bytes).substr(at, length));
+    at += length;
+  }
+  return name;
+}
+
+std::filesystem::path PathOfName(std::u32string_view name) {
+  std::string bytes;
+  for (size_t at = 0; at < name.size();) {
+    if (name[at] >= kByteEscape + 0x80 && name[at] <= kByteEscape + 0xFF) {
+      bytes += static_cast<char>(name[at++] - kByteEscape);
+      continue;
+    }
+    size_t end = at;
+    while (end < name.size() && !(name[end] >= kByteEscape + 0x80 && name[end] <= kByteEscape + 0xFF)) ++end;
+    bytes += ToUtf8(name.substr(at, end - at));
+    at = end;
+  }
+  return std::filesystem::path(std::move(bytes));
+}
+
+std::u32string ShownName(std::u32string_view name) {
+  std::u32string shown(name);
+  for (char32_t& c : shown)
+    if (c >= kByteEscape + 0x80 && c <= kByteEscape + 0xFF) c = U'\uFFFD';
+  return shown;
+}
 
 std::u32string FileDialogCaption(std::u32string_view typeName, std::u32string_view verb) {
   std::u32string caption(typeName);
@@ -184,7 +245,10 @@ int DriveOfFolder(std::span<const Drive> drives, const std::filesystem::path& fo
 std::u32string ChosenFileName(std::u32string_view nameBox, const std::filesystem::path& shownFolder) {
   std::filesystem::path typed = ToPath(nameBox);
   std::filesystem::path full = typed.is_absolute() ? typed : shownFolder / typed;
-  return FromPath(full.lexically_normal());
+  // Read again from its text: a name put after a folder of slashes alone
+  // ("//", where a proposed name "//x" leads) keeps them all otherwise, and
+  // would not be the name of the same file that reading it gives.
+  return FromPath(std::filesystem::path(full.lexically_normal().native()).lexically_normal());
 }
 
 ProposedFile SplitProposedName(std::u32string_view proposed, const std::filesystem::path& current) {

@@ -15,6 +15,15 @@ namespace orvel {
 
 inline constexpr std::u32string_view kInvalidFileNameMessage = U"ファイル名が正しくありません。";
 
+// Names are the file system's bytes. The dialog's rules work on them as
+// text: NameOfPath reads the bytes as UTF-8 and keeps each byte that is not
+// as a code point of its own (one no text holds), so PathOfName gives the
+// very bytes back, and a folder named "caf\xE9" is never taken for one named
+// with U+FFFD. ShownName is the text to show, such a byte as U+FFFD.
+std::u32string NameOfPath(const std::filesystem::path& path);
+std::filesystem::path PathOfName(std::u32string_view name);
+std::u32string ShownName(std::u32string_view name);
+
 // "変数ファイルの記録": the file type name, "の" and the verb word.
 std::u32string FileDialogCaption(std::u32string_view typeName, std::u32string_view verb);
 

@@ -1,12 +1,12 @@
 #include "ui/HelpRules.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "engine/CatalogueSearch.h"
 #include "engine/Text.h"
+#include "storage/FileIo.h"
 #include "storage/FunctionCatalogue.h"
 
 namespace orvel {
@@ -47,11 +47,19 @@ std::vector<std::u32string_view> WordsOf(std::u32string_view query) {
 std::vector<std::string_view> AnchorValues(std::string_view html) {
   std::vector<std::string_view> values;
   for (std::string_view attribute : {std::string_view(" id="), std::string_view(" name=")}) {
+    // A value whose quote is never closed takes nothing, and neither can a
+    // later one in that quote; one in the other quote still counts.
+    bool unclosed[2] = {false, false};
     for (size_t at = html.find(attribute); at != std::string_view::npos; at = html.find(attribute, at + 1)) {
       size_t open = at + attribute.size();
       if (open >= html.size() || (html[open] != '"' && html[open] != '\'')) continue;
+      bool& quoteUnclosed = unclosed[html[open] == '"' ? 0 : 1];
+      if (quoteUnclosed) continue;
       size_t close = html.find(html[open], open + 1);
-      if (close == std::string_view::npos) break;
+      if (close == std::string_view::npos) {
+        quoteUnclosed = true;
+        continue;
+      }
       values.push_back(html.substr(open + 1, close - open - 1));
     }
   }
@@ -69,6 +77,12 @@ std::filesystem::path FindHelpFolder(std::u32string_view startDirectory, const s
   if (!startDirectory.empty() && HasContentsPage(started)) return started;
   if (HasContentsPage(shipped)) return shipped;
   return {};
+}
+
+std::optional<std::string> ReadHelpPage(const std::filesystem::path& page) {
+  FileContents contents = ReadWholeFile(page, kHelpPageLimit);
+  if (contents.status != FileReadStatus::Read) return std::nullopt;
+  return std::move(contents.bytes);
 }
 
 std::u32string MissingHelpText(std::u32string_view startDirectory) {
@@ -110,11 +124,8 @@ HelpAnchors HelpAnchors::OfFolder(const std::filesystem::path& folder) {
   for (; !error && it != std::filesystem::directory_iterator(); it.increment(error))
     if (it->path().extension() == ".html") pages.push_back(it->path().filename());
   std::sort(pages.begin(), pages.end());
-  for (const std::filesystem::path& page : pages) {
-    std::ifstream in(folder / page, std::ios::binary);
-    std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    anchors.AddPage(page, html);
-  }
+  for (const std::filesystem::path& page : pages)
+    if (std::optional<std::string> html = ReadHelpPage(folder / page)) anchors.AddPage(page, *html);
   return anchors;
 }
 

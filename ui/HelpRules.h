@@ -26,6 +26,15 @@ std::filesystem::path ShippedHelpFolder();
 std::filesystem::path FindHelpFolder(std::u32string_view startDirectory,
                                      const std::filesystem::path& shipped = ShippedHelpFolder());
 
+// The largest help page read, a hundred times the largest shipped one.
+inline constexpr size_t kHelpPageLimit = 4u << 20;
+
+// A help page's (or picture's) bytes: only a regular file, opened without
+// blocking, so that a pipe in a page's place cannot hold the window up, and
+// of at most kHelpPageLimit bytes, so that a link to a device or a huge file
+// cannot fill the memory. Nothing for anything else.
+std::optional<std::string> ReadHelpPage(const std::filesystem::path& page);
+
 // The text the help window shows when there is no help folder.
 std::u32string MissingHelpText(std::u32string_view startDirectory);
 

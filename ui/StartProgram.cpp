@@ -51,9 +51,9 @@ void StartProgram(CalculatorState& state, Frontend& frontend, const SettingsFile
   // Quietly, as DataFileOperation reads them (no dialog, a missing file
   // passed over), and all three under one lock of their folder.
   state.QuietFlag = QuietFlag::On;
-  std::vector<std::pair<DataKind, std::u32string>> files;
+  DataFileList files;
   for (DataKind kind : {DataKind::Expressions, DataKind::Functions, DataKind::Variables})
-    files.emplace_back(kind, std::u32string(DefaultDataFileName(kind)));
+    files.emplace_back(kind, std::filesystem::path(DefaultDataFileName(kind)));
   ReadDataFilesTogether(state, frontend, files);
   state.QuietFlag = QuietFlag::Off;
   state.DataFilesRead = true;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -149,6 +150,71 @@ bool X11Accepts(std::string_view display) {
 void ReleaseX11Check() {
   if (openCheck) closeCheck(openCheck);
   openCheck = nullptr;
+}
+
+bool LeaveBufferIntegrationUnloaded(bool compositorDecorates, bool integrationNamed, bool decorationsDisabled) {
+  if (integrationNamed) return false;
+  return compositorDecorates || decorationsDisabled;
+}
+
+namespace {
+
+// The few entry points of libwayland-client the question needs, declared as
+// the library exports them (its headers need not be installed).
+struct WaylandInterface;
+struct RegistryListener {
+  void (*global)(void* data, void* registry, uint32_t name, const char* interface, uint32_t version);
+  void (*globalRemove)(void* data, void* registry, uint32_t name);
+};
+
+void NoteGlobal(void* data, void*, uint32_t, const char* interface, uint32_t) {
+  if (interface && std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) *static_cast<bool*>(data) = true;
+}
+void IgnoreRemovedGlobal(void*, void*, uint32_t) {}
+
+}  // namespace
+
+bool WaylandDecoratesWindows(std::string_view waylandDisplay) {
+  if (waylandDisplay.empty()) return false;
+  void* library = ::dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+  if (!library) return false;
+  using Connect = void* (*)(const char*);
+  using Disconnect = void (*)(void*);
+  using Roundtrip = int (*)(void*);
+  using GetVersion = uint32_t (*)(void*);
+  // wl_display_get_registry and wl_registry_add_listener are inline in the
+  // library's headers, over these two.
+  using MarshalFlags = void* (*)(void*, uint32_t, const WaylandInterface*, uint32_t, uint32_t, ...);
+  using AddListener = int (*)(void*, void (**)(void), void*);
+  using Destroy = void (*)(void*);
+  auto connect = reinterpret_cast<Connect>(::dlsym(library, "wl_display_connect"));
+  auto disconnect = reinterpret_cast<Disconnect>(::dlsym(library, "wl_display_disconnect"));
+  auto roundtrip = reinterpret_cast<Roundtrip>(::dlsym(library, "wl_display_roundtrip"));
+  auto version = reinterpret_cast<GetVersion>(::dlsym(library, "wl_proxy_get_version"));
+  auto marshal = reinterpret_cast<MarshalFlags>(::dlsym(library, "wl_proxy_marshal_flags"));
+  auto addListener = reinterpret_cast<AddListener>(::dlsym(library, "wl_proxy_add_listener"));
+  auto destroy = reinterpret_cast<Destroy>(::dlsym(library, "wl_proxy_destroy"));
+  auto registryInterface = static_cast<const WaylandInterface*>(::dlsym(library, "wl_registry_interface"));
+  bool decorates = false;
+  if (!connect || !disconnect || !roundtrip || !version || !marshal || !addListener || !destroy || !registryInterface) {
+    ::dlclose(library);
+    return false;
+  }
+  const std::string name(waylandDisplay);
+  if (void* display = connect(name.c_str())) {
+    constexpr uint32_t kGetRegistry = 1;  // wl_display.get_registry
+    if (void* registry = marshal(display, kGetRegistry, registryInterface, version(display), 0, nullptr)) {
+      static const RegistryListener listener{NoteGlobal, IgnoreRemovedGlobal};
+      if (addListener(registry, reinterpret_cast<void (**)(void)>(const_cast<RegistryListener*>(&listener)),
+                      &decorates) == 0)
+        roundtrip(display);
+      destroy(registry);
+    }
+    disconnect(display);
+  }
+  // Qt's plugin loads the same library again when it starts.
+  ::dlclose(library);
+  return decorates;
 }
 
 }  // namespace orvel

@@ -49,4 +49,21 @@ bool X11Accepts(std::string_view display);
 // the window holds its own, so that the server does not reset in between.
 void ReleaseX11Check();
 
+// Whether the compositor draws the title bars of its windows itself (it
+// offers the xdg-decoration protocol, as KDE's does); false where it does
+// not (weston, GNOME) or cannot be asked. Asked through the Wayland client
+// library Qt's plugin connects with, loaded here only for the question.
+bool WaylandDecoratesWindows(std::string_view waylandDisplay);
+
+// How the window on Wayland gets its title bar. Where the compositor draws
+// it, the window keeps to shared-memory buffers and leaves Qt's client
+// buffer integration unloaded ("none": EGL and the graphics driver are tens
+// of megabytes for a window that draws no OpenGL). Elsewhere Qt draws the
+// title bar itself, which Qt 6.4 does only with a client buffer integration
+// loaded: Qt's default stays. An integration or decoration setting the user
+// made is kept; a user who switched Qt's title bar off
+// (QT_WAYLAND_DISABLE_WINDOWDECORATION) needs no integration for it.
+// True: name the integration "none".
+bool LeaveBufferIntegrationUnloaded(bool compositorDecorates, bool integrationNamed, bool decorationsDisabled);
+
 }  // namespace orvel

@@ -1,13 +1,15 @@
 // The main window at work with everything loaded: full data files (2,048
 // history lines, 2,048 user functions, 2,048 numeric and 2,048 string
 // variables) and the shipped catalogue. Enter -> result painted should stay
-// under 2 ms, a resize with all controls laid out under 1 ms.
+// under 2 ms, a key with its result while typing under 2 ms, a resize with
+// all controls laid out under 1 ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <filesystem>
@@ -122,6 +124,35 @@ void EnterToResultPaintedWithFullStores(benchmark::State& state) {
   state.counters["history"] = loaded.state->History.Count();
 }
 BENCHMARK(EnterToResultPaintedWithFullStores)->Unit(benchmark::kMicrosecond);
+
+// A key typed into the box and the result while typing shown for it: the
+// key's own handling, the quiet evaluation of the whole formula (a user
+// function, a variable and a string variable from the ends of full stores)
+// and the label painted. Should stay under 2 ms.
+void KeystrokeWithLiveResultWithFullStores(benchmark::State& state) {
+  LoadedWindow loaded;
+  if (!loaded.Full()) return state.SkipWithError("the stores are not full");
+  auto* box = loaded.window->findChild<QPlainTextEdit*>(QStringLiteral("Txt1"));
+  auto* live = loaded.window->findChild<QLabel*>(QStringLiteral("LiveResult"));
+  box->setPlainText(QStringLiteral("UF2048(V2046;2)+SIN(0.5)*$S2048+1"));
+  box->moveCursor(QTextCursor::End);
+  const int history = loaded.state->History.Count(), variables = loaded.state->NumericVariables.Count();
+  int round = 0;
+  for (auto _ : state) {
+    // A digit and then Backspace, so the formula stays the same length.
+    const bool digit = ++round % 2 == 1;
+    QKeyEvent key(QEvent::KeyPress, digit ? Qt::Key_2 : Qt::Key_Backspace, Qt::NoModifier,
+                  digit ? QStringLiteral("2") : QString());
+    QApplication::sendEvent(box, &key);
+    QCoreApplication::sendPostedEvents();
+    live->repaint();
+  }
+  if (!live->isVisible() || live->text().isEmpty() || loaded.window->messages != 0)
+    state.SkipWithError("no result while typing");
+  if (loaded.state->History.Count() != history || loaded.state->NumericVariables.Count() != variables)
+    state.SkipWithError("typing changed the stores");
+}
+BENCHMARK(KeystrokeWithLiveResultWithFullStores)->Unit(benchmark::kMicrosecond);
 
 void ResizeLaysOutAllControls(benchmark::State& state) {
   LoadedWindow loaded;

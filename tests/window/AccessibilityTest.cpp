@@ -6,12 +6,15 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <memory>
 
+#include "Contrast.h"
 #include "TempFolder.h"
 #include "engine/Engine.h"
 #include "ui/ControlTable.h"
@@ -23,6 +26,7 @@
 
 using namespace orvel;
 using namespace orvel::qt;
+using orvel::testing::Contrast;
 
 namespace {
 
@@ -65,7 +69,7 @@ class AccessibilityTest : public orvel::testing::TempFolderTest {
 
 TEST_F(AccessibilityTest, EveryControlIsNamedByWhatItDoes) {
   EXPECT_EQ(QAccessible::queryAccessibleInterface(window_.get())->role(), QAccessible::Window);
-  for (const ControlSpec& spec : kControls) {
+  for (const ControlRow& spec : kControls) {
     QWidget* widget = Find(spec.name);
     ASSERT_NE(widget, nullptr);
     const QString name = Name(widget);
@@ -76,6 +80,18 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByWhatItDoes) {
   EXPECT_EQ(Name(Find("Cmd5")), QStringLiteral("RAD/DEG"));
   EXPECT_EQ(Name(Find("Cmd3")), QStringLiteral("計算モード切替"));
   EXPECT_EQ(Name(Find("Txt1")), QStringLiteral("計算式"));
+  // A caption of one word or sign is named by what the control does, and
+  // told beside the name.
+  const struct {
+    const char* control;
+    const char16_t* name;
+    const char16_t* description;
+  } named[] = {{"Cmd1(0)", u"結果の全角と半角の切替", u"半"}, {"Cmd16", u"いつも手前に表示の切替", u"Top"}};
+  for (const auto& expected : named) {
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(Find(expected.control));
+    EXPECT_EQ(access->text(QAccessible::Name), QString::fromUtf16(expected.name)) << expected.control;
+    EXPECT_EQ(access->text(QAccessible::Description), QString::fromUtf16(expected.description)) << expected.control;
+  }
 
   // A list is named after its label as the label reads now.
   const QString numeric = static_cast<QLabel*>(Find("Lbl4"))->text();
@@ -98,11 +114,89 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByWhatItDoes) {
   ASSERT_GT(state_.Catalogue.count, 0);
   const QString description = QAccessible::queryAccessibleInterface(sine)->text(QAccessible::Description);
   EXPECT_TRUE(description.contains(QStringLiteral("正弦"))) << description.toStdString();
+  // The keys that do rather than insert tell what they do.
+  for (int i = 0; i < kKeyCount; ++i) {
+    const std::u32string_view caption = KeyCaption(state_, i);
+    if (caption != U"ESC" && caption != U"切替" && caption != U"BS") continue;
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(Find(KeyName(i)))->text(QAccessible::Description).isEmpty())
+        << KeyName(i);
+  }
 }
 
-// Tab follows the screen: the bar, the box, the panels with their buttons,
-// the display buttons, then the keyboard as one stop that the arrow keys
-// move through.
+// The focus mark is a drawing, not a control: no reader finds it in the
+// window's tree. It follows the focused control when the window is resized
+// or maximised.
+TEST_F(AccessibilityTest, TheFocusMarkFollowsItsControlAndStaysOutOfTheTree) {
+  QWidget* mark = Find("FocusMark");
+  ASSERT_NE(mark, nullptr);
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+    for (int i = 0; i < node->childCount(); ++i) {
+      QAccessibleInterface* child = node->child(i);
+      ASSERT_NE(child, nullptr);
+      EXPECT_NE(child->object(), mark) << "named " << child->text(QAccessible::Name).toStdString();
+      walk(child);
+    }
+  };
+  walk(QAccessible::queryAccessibleInterface(window_.get()));
+
+  QWidget* box = Find("Txt1");
+  box->setFocus(Qt::TabFocusReason);
+  auto around = [&] { return QRect(box->mapTo(window_.get(), QPoint(0, 0)), box->size()).adjusted(-2, -2, 2, 2); };
+  ASSERT_TRUE(mark->isVisible());
+  EXPECT_EQ(mark->geometry(), around());
+  const int width = box->width();
+  window_->resize(window_->width() + 150, window_->height() + 60);
+  ASSERT_GT(box->width(), width);
+  EXPECT_EQ(mark->geometry(), around()) << "after a resize";
+  window_->showMaximized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->isMaximized() && box->width() > width + 150; }));
+  EXPECT_EQ(mark->geometry(), around()) << "maximised";
+}
+
+// The history and the variable list with the keyboard alone: Space selects
+// and deselects the current row, the current row is framed, and Esc leaves
+// nothing selected for a later Delete to remove.
+TEST_F(AccessibilityTest, ListsWorkWithTheKeyboardAlone) {
+  auto* box = static_cast<InputBox*>(Find("Txt1"));
+  for (const char* formula : {"1+1", "2*3", "4-1"}) {
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTest::keyClicks(box, QString::fromUtf8(formula));
+    QTest::keyClick(box, Qt::Key_Return);
+  }
+  auto* history = static_cast<QListView*>(Find("List2"));
+  history->setFocus(Qt::TabFocusReason);
+  history->selectionModel()->setCurrentIndex(history->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+  QTest::keyClick(history, Qt::Key_Down);
+  ASSERT_EQ(history->currentIndex().row(), 1);
+  EXPECT_TRUE(history->selectionModel()->selectedIndexes().isEmpty());
+
+  // The current row, and no other, is framed in a colour that stands out
+  // from the list's (3:1, as any mark of state must).
+  const QImage picture = history->viewport()->grab().toImage();
+  const QColor base = history->palette().color(QPalette::Base);
+  for (int row = 0; row < 3; ++row) {
+    const QRect place = history->visualRect(history->model()->index(row, 0));
+    const QColor edge = picture.pixelColor(place.left(), place.center().y());
+    if (row == 1) EXPECT_GE(Contrast(edge, base), 3.0) << "the current row's edge";
+    else EXPECT_EQ(edge, base) << "row " << row;
+  }
+
+  QTest::keyClick(history, Qt::Key_Space);
+  EXPECT_TRUE(history->selectionModel()->isRowSelected(1));
+  EXPECT_TRUE(Find("Cmd2(1)")->isVisible()) << "the delete buttons, as a click shows them";
+  QTest::keyClick(history, Qt::Key_Space);
+  EXPECT_FALSE(history->selectionModel()->isRowSelected(1));
+  QTest::keyClick(history, Qt::Key_Space);
+  QTest::keyClick(history, Qt::Key_Escape);
+  EXPECT_TRUE(history->selectionModel()->selectedIndexes().isEmpty());
+  history->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(history, Qt::Key_Delete);
+  EXPECT_EQ(state_.History.Count(), 3);
+}
+
+// Tab follows the screen: the bar, the box, the history and the display
+// buttons beside it, the panels with their buttons, then the keyboard as
+// one stop that the arrow keys move through.
 TEST_F(AccessibilityTest, TabFollowsTheScreenAndTheKeysAreOneGroup) {
   Find("Cmd5")->setFocus(Qt::TabFocusReason);
   QStringList order;
@@ -117,7 +211,11 @@ TEST_F(AccessibilityTest, TabFollowsTheScreenAndTheKeysAreOneGroup) {
   EXPECT_EQ(order.front(), QStringLiteral("Cmd5"));
   EXPECT_LT(order.indexOf(QStringLiteral("Cmd6")), order.indexOf(QStringLiteral("Txt1")));
   EXPECT_LT(order.indexOf(QStringLiteral("Txt1")), order.indexOf(QStringLiteral("List2")));
-  EXPECT_LT(order.indexOf(QStringLiteral("List4")), order.indexOf(QStringLiteral("Cmd1(0)")));
+  // The display buttons beside the history come right after it, before the
+  // panels below.
+  EXPECT_EQ(order.indexOf(QStringLiteral("Cmd1(0)")), order.indexOf(QStringLiteral("List2")) + 1);
+  EXPECT_LT(order.indexOf(QStringLiteral("Cmd15(2)")), order.indexOf(QStringLiteral("Cmd3")));
+  EXPECT_LT(order.indexOf(QStringLiteral("Cmd15(2)")), order.indexOf(QStringLiteral("List3")));
   EXPECT_EQ(order.filter(QStringLiteral("KEY(")).size(), 1);
   EXPECT_EQ(order.back(), QStringLiteral("KEY(0)"));
 

@@ -34,7 +34,8 @@ class RecordingWindow : public MainWindow {
   using MainWindow::MainWindow;
   void ShowMessage(std::u32string_view text) override { messages.emplace_back(text); }
   bool AskYesNo(std::u32string_view) override { return false; }
-  std::optional<std::u32string> ChooseFile(DataKind kind, std::u32string_view verb, std::u32string_view) override {
+  std::optional<std::filesystem::path> ChooseFile(DataKind kind, std::u32string_view verb,
+                                                  const std::filesystem::path&) override {
     fileDialogs.emplace_back(kind, std::u32string(verb));
     return std::nullopt;
   }
@@ -209,7 +210,7 @@ TEST_F(ControlRoutesTest, EveryControlRunsItsOwnCommand) {
   // Every control the table gives a command has its row here.
   std::set<std::string_view> listed;
   for (const Route& route : routes) listed.insert(route.control);
-  for (const ControlSpec& spec : kControls)
+  for (const ControlRow& spec : kControls)
     EXPECT_EQ(listed.count(spec.name), spec.command == ControlCommand::None ? 0u : 1u) << spec.name;
   EXPECT_EQ(listed.size(), routes.size());
 

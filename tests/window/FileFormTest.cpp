@@ -126,6 +126,32 @@ TEST_F(FileFormTest, FilesAndFoldersAreChosenWithTheMouse) {
   EXPECT_EQ(form.ChosenFile(), Chosen(folder_ / "ORVEL.DT1"));
 }
 
+// A folder and a file named in bytes that are not UTF-8 are shown with
+// U+FFFD, and what OK hands back is their very bytes.
+TEST_F(FileFormTest, NamesThatAreNotUtf8AreHandedBackAsTheirBytes) {
+  const std::filesystem::path cafe = folder_ / std::string("caf\xE9");
+  std::filesystem::create_directory(cafe);
+  std::filesystem::create_directory(folder_ / std::string("caf\xEF\xBF\xBD"));  // shown alike
+  Put(cafe / std::string("h\xE9.DT1"), "1\r\n");
+  form.Prepare(U"式ファイル", U"DT1", U"読み込み", folder_ / "ORVEL.DT1");
+  form.show();
+  auto* folders = Find<QListWidget>("dirDirs");
+  // Which of the two rows is which only their bytes tell: each is opened.
+  for (int row = 0; row < 2 && form.Folder() != cafe; ++row) {
+    form.OpenFolder(folder_);
+    QList<QListWidgetItem*> rows = folders->findItems(QString::fromUtf8("caf\uFFFD"), Qt::MatchEndsWith);
+    ASSERT_EQ(rows.size(), 2);
+    QRect rect = folders->visualItemRect(rows[row]);
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+  ASSERT_EQ(form.Folder(), cafe);
+  DoubleClickRow("filFiles", QString::fromUtf8("h\uFFFD.DT1"));
+  EXPECT_FALSE(form.isVisible());
+  ASSERT_TRUE(form.ChosenFile());
+  EXPECT_EQ(form.ChosenFile()->native(), (cafe / std::string("h\xE9.DT1")).native());
+}
+
 TEST_F(FileFormTest, CancelEmptiesTheNameUntilTheNextShowing) {
   form.Prepare(U"変数ファイル", U"DT3", U"記録", U"ORVEL.DT3");
   form.show();

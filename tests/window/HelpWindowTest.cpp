@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include "PipeInPlace.h"
 #include "RecordingFrontend.h"
 #include "TempFolder.h"
 #include "engine/Text.h"
@@ -94,6 +95,25 @@ TEST_F(HelpWindowTest, AMissingHelpFolderIsSaidPlainly) {
   window.Search(QStringLiteral("COS"));
   window.OpenResult(0);  // still answers with the catalogue's line
   EXPECT_FALSE(window.Browser()->toPlainText().isEmpty());
+}
+
+// A link of the pages to a pipe or to a page past the bound shows nothing
+// of it: the browser reads as the anchor scan does, never blocking (a pipe
+// would hold the window for good) and within the bound.
+TEST_F(HelpWindowTest, TheBrowserOpensOnlyRegularPagesWithinTheBound) {
+  const std::filesystem::path help = folder_ / "help";
+  Put(help / "huge.html", "<p>HUGE-PAGE</p>");
+  std::filesystem::resize_file(help / "huge.html", kHelpPageLimit + 1);
+  std::filesystem::create_symlink("/dev/zero", help / "zero.html");
+  window.ShowContents(FromUtf8(folder_.string()));
+  testing::PipeInPlace pipe(help / "pipe.html", "<p>PIPE-PAGE</p>");
+  ASSERT_TRUE(pipe.Made());
+  for (const char* page : {"pipe.html", "huge.html", "zero.html"}) {
+    window.Browser()->setSource(QUrl(QString::fromLatin1(page)));
+    EXPECT_FALSE(window.Browser()->toPlainText().contains(QStringLiteral("-PAGE"))) << page;
+  }
+  window.Browser()->setSource(QUrl(QStringLiteral("ref.html")));
+  EXPECT_EQ(Page(), QStringLiteral("ref.html"));
 }
 
 }  // namespace

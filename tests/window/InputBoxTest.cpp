@@ -227,6 +227,28 @@ TEST_F(InputBoxTest, AnOverlongTextNeverReachesTheBox) {
   EXPECT_EQ(BoxText(), QString());
 }
 
+// The bound is the box's, not one paste's: pastes that each fit cannot
+// together grow the box past it, while a paste over a selection counts
+// only what stays.
+TEST_F(InputBoxTest, PastesTogetherCannotGrowTheBoxPastTheBound) {
+  const QString part(40000, QLatin1Char('1'));
+  QGuiApplication::clipboard()->setText(part);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(Box(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(BoxText().size(), part.size());
+  EXPECT_EQ(window_->messages, std::vector<std::u32string>(3, std::u32string(kTooLongMessage)));
+
+  QTest::keyClick(Box(), Qt::Key_A, Qt::ControlModifier);  // over the whole box
+  QTest::keyClick(Box(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(BoxText().size(), part.size());
+  EXPECT_EQ(window_->messages.size(), 3u);
+  // Up to the bound exactly.
+  QGuiApplication::clipboard()->setText(QString(static_cast<qsizetype>(kInputTextLimit) - part.size(), u'2'));
+  QTest::keyClick(Box(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(Box(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(BoxText().size(), static_cast<qsizetype>(kInputTextLimit));
+  EXPECT_EQ(window_->messages.size(), 3u);
+}
+
 // The caret shows where the next key of the on-screen keyboard inserts, and
 // moving the caret moves that point.
 TEST_F(InputBoxTest, TheKeyboardInsertsAtTheCaret) {
@@ -278,6 +300,18 @@ TEST_F(InputBoxTest, UpAndDownRecallEarlierFormulas) {
   EXPECT_LT(Caret(), 3);
   QTest::keyClick(Box(), Qt::Key_Up);  // from the first line: the newest formula
   EXPECT_EQ(BoxText(), QStringLiteral("2*3"));
+
+  // The formula being typed (the draft) comes back with Down, as in shells.
+  QTest::keyClick(Box(), Qt::Key_Escape);
+  QTest::keyClicks(Box(), QStringLiteral("99*"));
+  QTest::keyClick(Box(), Qt::Key_Up);
+  EXPECT_EQ(BoxText(), QStringLiteral("2*3"));
+  QTest::keyClick(Box(), Qt::Key_Up);
+  QTest::keyClick(Box(), Qt::Key_Down);
+  QTest::keyClick(Box(), Qt::Key_Down);
+  EXPECT_EQ(BoxText(), QStringLiteral("99*"));
+  EXPECT_EQ(Caret(), 3);
+  EXPECT_EQ(state_.History.Count(), 2);
 }
 
 // Alt+H opens Help (the key "&h" only shows its letter underlined), Alt+O
@@ -289,7 +323,6 @@ TEST_F(InputBoxTest, AltHOpensHelpAndKanaAcceleratorsMatchBothWidths) {
   QTest::keyClick(Box(), Qt::Key_O, Qt::AltModifier);
   QTest::keyClick(window_.get(), Qt::Key_O, Qt::AltModifier);
   QApplication::processEvents();
-  QTest::qWait(50);
   EXPECT_EQ(BoxText(), QString());
   EXPECT_EQ(KeyShowing(QStringLiteral("&h"))->shortcut(), QKeySequence());
   EXPECT_EQ(KeyShowing(QStringLiteral("&o"))->accessibleName(), QStringLiteral("&o"));

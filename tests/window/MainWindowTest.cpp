@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 #include "TempFolder.h"
@@ -96,7 +98,7 @@ TEST_F(MainWindowTest, EveryControlIsMadeFromItsTableRow) {
   const auto places =
       Resize(RecordDesignGeometry(twipsPerPixel), KeyboardMode::On, kMainWindow.outerDesignWidth, 5715, twipsPerPixel);
   for (size_t i = 0; i < kControlCount; ++i) {
-    const ControlSpec& spec = kControls[i];
+    const ControlRow& spec = kControls[i];
     std::string name(spec.name);
     QWidget* widget = Find(name.c_str());
     ASSERT_NE(widget, nullptr);
@@ -127,9 +129,9 @@ TEST_F(MainWindowTest, EveryControlIsMadeFromItsTableRow) {
       EXPECT_EQ(widget->font().bold(), spec.font.bold) << name;
     }
   }
-  EXPECT_EQ(Box()->palette().color(QPalette::Base), ColorFromBgr(*SpecOf(Control::Txt1).background));
+  EXPECT_EQ(Box()->palette().color(QPalette::Base), ColorFromBgr(*RowOf(Control::Txt1).background));
   for (int i = 0; i < kKeyCount; ++i) {
-    const KeySpec& spec = kKeys[static_cast<size_t>(i)];
+    const KeyRow& spec = kKeys[static_cast<size_t>(i)];
     auto* key = Find<QPushButton>(KeyName(i).c_str());
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->parentWidget()->objectName(), QStringLiteral("Frm2"));
@@ -286,7 +288,7 @@ TEST_F(MainWindowTest, ExitFlowAnsweredThroughTheFrontend) {
 TEST_F(MainWindowTest, SaveAndExitDialogIsBuiltFromItsTable) {
   SaveAndExitDialog dialog({true, false, true}, window_.get());
   EXPECT_EQ(dialog.windowTitle(), ToQString(kSaveAndExitDialog.caption));
-  for (const ControlSpec& spec : kSaveAndExitControls) {
+  for (const ControlRow& spec : kSaveAndExitControls) {
     QWidget* widget = dialog.findChild<QWidget*>(QString::fromLatin1(spec.name.data(), spec.name.size()));
     ASSERT_NE(widget, nullptr) << spec.name;
     EXPECT_EQ(widget->geometry(), PixelRectOf(spec.rect, 1440.0 / dialog.logicalDpiX()));
@@ -314,4 +316,31 @@ TEST_F(MainWindowTest, WaitCursorOnlyOverAWindowOnTheScreen) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   window_->SetWaitCursor(false);  // one end too many changes nothing
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Help opens above the calculator (a window of its own that belongs to it),
+// fully on the screen, frame and all, with the focus in its search box, so
+// that typing searches at once.
+TEST_F(MainWindowTest, HelpOpensAboveOnTheScreenWithTheFocusInItsSearch) {
+  Start();
+  QTest::keyClick(window_.get(), Qt::Key_H, Qt::AltModifier);
+  QWidget* help = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    help = window_->findChild<QWidget*>(QStringLiteral("HelpWindow"));
+    return help && help->isVisible();
+  }));
+  // The desktops keep a dialog above the window it belongs to (X11's
+  // transient-for, Wayland's parent); a window of its own may go under it.
+  ASSERT_NE(help->windowHandle(), nullptr);
+  EXPECT_EQ(help->windowHandle()->transientParent(), window_->windowHandle());
+  EXPECT_EQ(help->windowType(), Qt::Dialog);
+  const QRect screen = window_->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(help->frameGeometry())) << help->frameGeometry().width() << "x"
+                                                       << help->frameGeometry().height() << " on "
+                                                       << screen.width() << "x" << screen.height();
+  // The focus arrives with the window's activation.
+  QWidget* search = help->findChild<QWidget*>(QStringLiteral("txtSearch"));
+  ASSERT_NE(search, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == search; }))
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
 }

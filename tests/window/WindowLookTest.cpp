@@ -6,16 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
+#include "Contrast.h"
 #include "TempFolder.h"
 #include "engine/Engine.h"
 #include "ui/Commands.h"
@@ -23,13 +27,17 @@
 #include "ui/Keyboard.h"
 #include "ui/Layout.h"
 #include "ui/StartProgram.h"
+#include "ui/qt/AboutBox.h"
 #include "ui/qt/CaptionFit.h"
 #include "ui/qt/ControlWidgets.h"
+#include "ui/qt/FileForm.h"
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/QtText.h"
+#include "ui/qt/SaveAndExitDialog.h"
 
 using namespace orvel;
 using namespace orvel::qt;
+using orvel::testing::Contrast;
 
 namespace {
 
@@ -95,16 +103,6 @@ class WindowLookTest : public orvel::testing::TempFolderTest {
   std::unique_ptr<QuietWindow> window_;
 };
 
-double Luminance(QColor colour) {
-  auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-double Contrast(QColor a, QColor b) {
-  double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The strongest contrast between the background and any pixel drawn on it:
 // the text's own colour where there is text.
 double TextContrast(const QImage& image, QColor background) {
@@ -128,6 +126,16 @@ QPalette DesktopPalette(QColor window, QColor base, QColor text) {
   palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
   palette.setColor(QPalette::HighlightedText, Qt::black);
   return palette;
+}
+
+// The colour most pixels of an image have.
+QColor CommonestColour(const QImage& image) {
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+  auto commonest = std::max_element(counts.begin(), counts.end(),
+                                    [](const auto& a, const auto& b) { return a.second < b.second; });
+  return commonest == counts.end() ? QColor() : QColor::fromRgb(commonest->first);
 }
 
 }  // namespace
@@ -188,7 +196,7 @@ TEST_F(WindowLookTest, TheLayoutFollowsTheLogicalDpi) {
   EXPECT_EQ(window_->size(), QSize(TwipsToPixels(kMainWindow.clientWidth, twipsPerPixel),
                                    TwipsToPixels(kMainWindow.clientHeight, twipsPerPixel)));
   EXPECT_EQ(window_->minimumSize(), window_->size());
-  EXPECT_EQ(Find("Txt1")->geometry(), PixelRectOf(SpecOf(Control::Txt1).rect, twipsPerPixel));
+  EXPECT_EQ(Find("Txt1")->geometry(), PixelRectOf(RowOf(Control::Txt1).rect, twipsPerPixel));
   EXPECT_EQ(Find("KEY(0)")->geometry().size(),
             PixelRectOf({0, 0, kKeys[0].width, kKeys[0].height}, twipsPerPixel).size());
   // The keyboard setting's height is the least: the keys never cover the box.
@@ -215,7 +223,7 @@ TEST_F(WindowLookTest, TextOnFixedBackgroundsShowsUnderDarkAndHighContrastPalett
     QApplication::processEvents();
     int checked = 0;
     for (size_t i = 0; i < kControlCount; ++i) {
-      const ControlSpec& spec = kControls[i];
+      const ControlRow& spec = kControls[i];
       if (!spec.background || spec.kind == ControlKind::Frame || spec.kind == ControlKind::Shape) continue;
       QWidget* widget = Find(std::string(spec.name).c_str());
       ASSERT_NE(widget, nullptr) << spec.name;
@@ -238,6 +246,64 @@ TEST_F(WindowLookTest, TextOnFixedBackgroundsShowsUnderDarkAndHighContrastPalett
     }
     EXPECT_GE(checked, 10);
     window_.reset();
+  }
+  QApplication::setPalette(system);
+}
+
+// Every text a dialog draws straight on its background (labels, check
+// boxes) lies on that background, with no band of the desktop's button
+// colour under it, and reads on it at 4.5:1: the dialogs that fix their
+// background (save and exit, About) and the file dialog, which follows the
+// desktop, under the light palette, a dark one and a high-contrast one
+// whose buttons are black.
+TEST_F(WindowLookTest, DialogTextReadsOnTheDialogsBackgroundInEveryPalette) {
+  const QPalette system = QApplication::palette();
+  const std::pair<const char*, QPalette> palettes[] = {
+      {"light", system},
+      {"dark", DesktopPalette(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a), QColor(0xee, 0xee, 0xee))},
+      {"high contrast", DesktopPalette(Qt::black, Qt::black, Qt::yellow)}};
+  for (const auto& [paletteName, palette] : palettes) {
+    QApplication::setPalette(palette);
+    SaveAndExitDialog saveAndExit({true, false, true}, nullptr);
+    AboutBox about;
+    FileForm files;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&saveAndExit, &about, &files}) {
+      dialog->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      const QImage picture = dialog->grab().toImage();
+      // The picture is in device pixels (1.25 or 1.5 of the logical ones in
+      // the scaled runs).
+      const qreal ratio = picture.devicePixelRatio();
+      auto inPicture = [ratio](const QRect& logical) {
+        return QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio).toRect();
+      };
+      const QColor background = dialog->palette().color(QPalette::Window);
+      int checked = 0;
+      for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        QRect text;
+        if (auto* box = qobject_cast<QCheckBox*>(child)) {
+          QStyleOptionButton option;
+          option.initFrom(box);
+          option.text = box->text();
+          text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        } else if (auto* label = qobject_cast<QLabel*>(child); label && !label->text().isEmpty()) {
+          text = label->contentsRect();
+        } else {
+          continue;
+        }
+        if (!child->isVisible()) continue;
+        const QRect place = QRect(child->mapTo(dialog, QPoint(0, 0)), child->size());
+        const std::string where =
+            std::string(paletteName) + " " + dialog->objectName().toStdString() + " " + child->objectName().toStdString();
+        EXPECT_EQ(CommonestColour(picture.copy(inPicture(place))), background) << where;
+        // Against what lies under the text, whatever that is.
+        const QImage words = picture.copy(inPicture(text.translated(place.topLeft())));
+        EXPECT_GE(TextContrast(words, CommonestColour(words)), 4.5) << where;
+        ++checked;
+      }
+      EXPECT_GE(checked, 3) << dialog->objectName().toStdString();
+      dialog->hide();
+    }
   }
   QApplication::setPalette(system);
 }

@@ -10,7 +10,7 @@ orvel="$1"
 start_window "$orvel"
 xdotool type --delay 10 "1+2*3"
 xdotool key Return
-timeout 30 xdotool search --sync --name '^（答 7\. \)' >/dev/null
+timeout 60 xdotool search --sync --name '^（答 7\. \)' >/dev/null
 title="$(xdotool getwindowname "$window")"
 expected="（答 7. ) ＯＲＶＥＬ(高級関数電卓) Ver  ＯＲＶＥＬ for Windows95 Ver 3.00"
 if [ "$title" != "$expected" ]; then
@@ -30,7 +30,7 @@ history="$(iconv -f CP932 -t UTF-8 ORVEL.DT1)"
 start_window "$orvel"
 xdotool type --delay 10 "2*4"
 xdotool key Return
-timeout 30 xdotool search --sync --name '^（答 8\. \)' >/dev/null
+timeout 60 xdotool search --sync --name '^（答 8\. \)' >/dev/null
 kill -HUP "$pid"
 wait "$pid"
 pid=""

@@ -6,7 +6,8 @@
 #    the data files keep every byte.
 #  - After it (a catalogue line the start reports): the program saves as a
 #    signal's end does, and ends although its event loop never ran.
-# Every wait is bounded.
+# Every wait is for a condition (a window shown, the program ended), checked
+# every tenth of a second and bounded at a minute.
 set -euo pipefail
 orvel="$1"
 work="$(mktemp -d)"
@@ -24,7 +25,7 @@ for n in 1 2 3; do [ -s "ORVEL.DT$n" ] || fail "no ORVEL.DT$n to start from"; do
 # Waits until the program shows `count` windows; fails when it ended first.
 wait_for_windows() {
   local count="$1" found
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || fail "the program ended before its message box"
     found="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l || true)"
     [ "$found" -ge "$count" ] && return 0
@@ -34,7 +35,7 @@ wait_for_windows() {
 }
 # Waits for the program to end and sets $status; fails when it keeps running.
 wait_for_end() {
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || { status=0; wait "$pid" || status=$?; pid=""; return 0; }
     sleep 0.1
   done

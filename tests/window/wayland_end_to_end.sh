@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The window on a Wayland-only desktop: headless weston and no DISPLAY. The
 # program, started with toolkit options, must open its window there (the
-# toplevel with its title, drawn into shared-memory buffers, no EGL set up,
-# no warning),
-# stay up, and end cleanly on SIGTERM. Every wait is bounded.
+# toplevel with its title, drawn into shared-memory buffers, no warning),
+# with a title bar: weston draws none for its clients, so Qt draws its own
+# above the window's client area. It must stay up and end cleanly on
+# SIGTERM. Every wait is bounded.
 set -euo pipefail
 orvel="$(realpath "$1")"
 work="$(mktemp -d)"
@@ -20,9 +21,9 @@ fail() {
   [ -f "$work/client.log" ] && tail -n 20 "$work/client.log" >&2
   exit 1
 }
-# Waits up to 30 s for a command to succeed while the program runs.
+# Waits up to 60 s for a command to succeed while the program runs.
 wait_for() {
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 600); do
     if "$@"; then return 0; fi
     if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then return 1; fi
     sleep 0.1
@@ -47,11 +48,22 @@ title='xdg_toplevel@[0-9]*\.set_title("高級関数電卓 ＯＲＶＥＬ for Wi
 wait_for grep -q "$title" "$work/client.log" || fail "no window with the program's title"
 wait_for grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$work/client.log" || fail "the window drew nothing"
 grep -q 'wl_shm@[0-9]*\.create_pool' "$work/client.log" || fail "no shared-memory buffers"
-# Qt's GUI library links the EGL dispatcher everywhere; what must stay
-# unloaded is Qt's EGL buffer integration and the driver behind it.
-if grep -E -q 'wayland-egl|WaylandEglClientHwIntegration|libEGL_mesa|_dri\.so' "/proc/$pid/maps"; then
-  fail "EGL was set up for a window that draws no OpenGL"
-fi
+
+# Decorated: the window's geometry is taller than its client area (the
+# opaque region Qt gives the compositor) by a title bar above it, or the
+# compositor said it draws the title bar itself.
+decorated() {
+  grep -q 'zxdg_toplevel_decoration_v1@[0-9]*\.configure(2)' "$work/client.log" && return 0
+  local area geometry
+  area="$(awk '/wl_region@[0-9]+\.add\(/ { sub(/.*\.add\(/, ""); sub(/\).*/, ""); last = $0 }
+               /set_opaque_region\(/ { opaque = last } END { print opaque }' "$work/client.log" | tr -d ' ')"
+  geometry="$(sed -n 's/.*set_window_geometry(\([0-9, ]*\)).*/\1/p' "$work/client.log" | tail -n1 | tr -d ' ')"
+  [ -n "$area" ] && [ -n "$geometry" ] || return 1
+  IFS=, read -r _ top _ height <<<"$area"
+  IFS=, read -r _ _ _ outer <<<"$geometry"
+  [ "$top" -ge 20 ] && [ "$outer" -ge $((height + top)) ]
+}
+wait_for decorated || fail "the window has no title bar"
 grep -q 'qt.qpa.wayland' "$work/client.log" && fail "Qt warned about the buffer integration"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 

@@ -24,7 +24,7 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
   painter.fillRect(rect().adjusted(borderWidth_, borderWidth_, -borderWidth_, -borderWidth_), fill);
 }
 
-QFont FontOf(const FontSpec& spec) {
+QFont FontOf(const FontRow& spec) {
   QFont font(ToQString(spec.name));
   font.setPointSizeF(spec.points > 0 ? spec.points : kDefaultPoints);
   font.setBold(spec.bold);
@@ -75,9 +75,17 @@ void ApplyLook(QWidget* widget, ControlKind kind, const Look& look) {
     SetColour(widget, textual ? QPalette::Base : button ? QPalette::Button : QPalette::Window, *look.background);
     if (!textual && !button) widget->setAutoFillBackground(true);
   }
+  // A check box is a button to Qt: it fills its background with the button
+  // colour and may draw its text in the button text colour. On a fixed
+  // background it takes that background and its text colour in both roles,
+  // so no band of the desktop's button colour lies under dark or light text.
+  if (kind == ControlKind::CheckBox) {
+    if (look.foreground) SetColour(widget, QPalette::ButtonText, *look.foreground);
+    if (look.background) SetColour(widget, QPalette::Button, *look.background);
+  }
 }
 
-void DressControlWidget(QWidget* widget, const ControlSpec& spec, double twipsPerPixel) {
+void DressControlWidget(QWidget* widget, const ControlRow& spec, double twipsPerPixel) {
   widget->setObjectName(QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
   SetDesignFont(*widget, FontOf(spec.font));
   // The place first: the caption is fitted to it.
@@ -92,7 +100,7 @@ void DressControlWidget(QWidget* widget, const ControlSpec& spec, double twipsPe
   widget->setVisible(spec.visible);
 }
 
-QWidget* CreateControlWidget(const ControlSpec& spec, QWidget* parent, double twipsPerPixel) {
+QWidget* CreateControlWidget(const ControlRow& spec, QWidget* parent, double twipsPerPixel) {
   QWidget* widget = nullptr;
   switch (spec.kind) {
     case ControlKind::Button: widget = new QPushButton(parent); break;

@@ -34,7 +34,7 @@ class ShapeWidget : public QWidget {
   int borderWidth_;
 };
 
-QFont FontOf(const FontSpec& spec);
+QFont FontOf(const FontRow& spec);
 
 // The widget for a table row (frames, buttons, labels, check boxes, the
 // shape; the window makes its text box and lists itself), named after the
@@ -42,9 +42,9 @@ QFont FontOf(const FontSpec& spec);
 // A row that fixes a background and names no text colour gets the design's
 // window text (black) with it, so that a dark desktop palette never puts
 // light text on the design's light backgrounds.
-QWidget* CreateControlWidget(const ControlSpec& spec, QWidget* parent, double twipsPerPixel = 15);
+QWidget* CreateControlWidget(const ControlRow& spec, QWidget* parent, double twipsPerPixel = 15);
 // Sets up a widget the caller made: name, font, look, visibility, place.
-void DressControlWidget(QWidget* widget, const ControlSpec& spec, double twipsPerPixel = 15);
+void DressControlWidget(QWidget* widget, const ControlRow& spec, double twipsPerPixel = 15);
 
 // Caption and colours of a control of this kind; empty pieces stay. A new
 // caption takes the largest type up to the design's at which it fits.

@@ -1,6 +1,7 @@
 #include "ui/qt/FileForm.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +36,10 @@ constexpr Placed kLayout[] = {
 };
 
 std::filesystem::path PathOf(const QString& text) { return std::filesystem::path(text.toStdString()); }
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+// A folder's bytes travel with its row, since its text may not be them.
+QByteArray PathBytes(const std::filesystem::path& path) { return QByteArray::fromStdString(path.native()); }
+std::filesystem::path PathOf(const QByteArray& bytes) { return std::filesystem::path(bytes.toStdString()); }
+QString Shown(const std::u32string& name) { return ToQString(ShownName(name)); }
 
 std::vector<MountedVolume> MountedVolumes() {
   std::vector<MountedVolume> volumes;
@@ -91,12 +95,12 @@ void FileForm::BuildControls() {
   connect(cboFiletype_, &QComboBox::activated, this, [this](int item) { ChooseType(item); });
   connect(drvDrives_, &QComboBox::activated, this, [this](int index) { ChooseDrive(index); });
   connect(dirDirs_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-    OpenFolder(PathOf(item->data(Qt::UserRole).toString()));
+    OpenFolder(PathOf(item->data(Qt::UserRole).toByteArray()));
   });
   connect(filFiles_, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { txtFileName_->setText(item->text()); });
+          [this](QListWidgetItem* item) { ShowName(NameOfItem(item)); });
   connect(filFiles_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    txtFileName_->setText(item->text());
+    ShowName(NameOfItem(item));
     PressOk();
   });
   connect(txtFileName_, &QLineEdit::textChanged, this,
@@ -105,15 +109,16 @@ void FileForm::BuildControls() {
   connect(cmdCancel_, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-std::optional<std::u32string> FileForm::Choose(std::u32string_view typeName, std::u32string_view extension,
-                                               std::u32string_view verb, std::u32string_view proposedName) {
+std::optional<std::filesystem::path> FileForm::Choose(std::u32string_view typeName, std::u32string_view extension,
+                                                      std::u32string_view verb,
+                                                      const std::filesystem::path& proposedName) {
   Prepare(typeName, extension, verb, proposedName);
   exec();
   return chosen_;
 }
 
 void FileForm::Prepare(std::u32string_view typeName, std::u32string_view extension, std::u32string_view verb,
-                       std::u32string_view proposedName) {
+                       const std::filesystem::path& proposedName) {
   chosen_.reset();
   extension_ = extension;
   cboFiletype_->clear();
@@ -122,10 +127,10 @@ void FileForm::Prepare(std::u32string_view typeName, std::u32string_view extensi
   pattern_ = FileTypePattern(0, extension_);
   std::error_code error;
   std::filesystem::path current = folder_.empty() ? std::filesystem::current_path(error) : folder_;
-  ProposedFile proposed = SplitProposedName(proposedName, current);
+  ProposedFile proposed = SplitProposedName(NameOfPath(proposedName), current);
   OpenFolder(proposed.folder);
   setWindowTitle(ToQString(FileDialogCaption(typeName, verb)));
-  txtFileName_->setText(ToQString(proposed.name));
+  ShowName(proposed.name);
   txtFileName_->selectAll();
   txtFileName_->setFocus();
 }
@@ -138,12 +143,12 @@ void FileForm::OpenFolder(const std::filesystem::path& folder) {
   const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
   for (const DirectoryRow& row : DirectoryListRows(folder_, entries_.folders)) {
     auto* item = new QListWidgetItem(row.open ? open : closed,
-                                     QString(row.depth * 2, QLatin1Char(' ')) + ToQString(row.label));
-    item->setData(Qt::UserRole, PathText(row.path));
+                                     QString(row.depth * 2, QLatin1Char(' ')) + Shown(row.label));
+    item->setData(Qt::UserRole, PathBytes(row.path));
     dirDirs_->addItem(item);
     if (row.path == folder_) dirDirs_->setCurrentItem(item);
   }
-  lblCurrentDir_->setText(PathText(folder_));
+  lblCurrentDir_->setText(Shown(NameOfPath(folder_)));
   lblCurrentDir_->setToolTip(lblCurrentDir_->text());
   drvDrives_->setCurrentIndex(DriveOfFolder(drives_, folder_));
   ShowFiles();
@@ -161,14 +166,29 @@ void FileForm::ChooseDrive(int index) {
 }
 
 void FileForm::ShowFiles() {
-  QStringList names;
-  for (const std::u32string& name : MatchingFiles(entries_.files, pattern_)) names << ToQString(name);
   filFiles_->clear();
-  filFiles_->addItems(names);
+  for (const std::u32string& name : MatchingFiles(entries_.files, pattern_)) {
+    auto* item = new QListWidgetItem(Shown(name));
+    const auto index = std::find(entries_.files.begin(), entries_.files.end(), name) - entries_.files.begin();
+    item->setData(Qt::UserRole, static_cast<qulonglong>(index));
+    filFiles_->addItem(item);
+  }
+}
+
+std::u32string FileForm::NameOfItem(const QListWidgetItem* item) const {
+  const size_t index = item->data(Qt::UserRole).toULongLong();
+  return index < entries_.files.size() ? entries_.files[index] : FromQString(item->text());
+}
+
+void FileForm::ShowName(const std::u32string& name) {
+  shownName_ = name;
+  txtFileName_->setText(Shown(name));
 }
 
 void FileForm::PressOk() {
-  const std::u32string name = FromQString(txtFileName_->text());
+  std::u32string name = FromQString(txtFileName_->text());
+  // Unchanged since it was put there, the box stands for those bytes.
+  if (!shownName_.empty() && name == ShownName(shownName_)) name = shownName_;
   switch (CheckFileName(name)) {
     case FileNameCheck::Refuse:
       if (showMessage) showMessage(kInvalidFileNameMessage);
@@ -180,7 +200,7 @@ void FileForm::PressOk() {
       }
       break;
     case FileNameCheck::Accept:
-      chosen_ = ChosenFileName(name, folder_);
+      chosen_ = PathOfName(ChosenFileName(name, folder_));
       accept();
       return;
   }

@@ -35,14 +35,14 @@ class FileForm : public QDialog {
 
   // Shows the dialog modally for one file: the full name chosen, or nothing
   // for Cancel.
-  std::optional<std::u32string> Choose(std::u32string_view typeName, std::u32string_view extension,
-                                       std::u32string_view verb, std::u32string_view proposedName);
+  std::optional<std::filesystem::path> Choose(std::u32string_view typeName, std::u32string_view extension,
+                                              std::u32string_view verb, const std::filesystem::path& proposedName);
 
   // The steps of a showing, apart for the tests: the parameters applied
   // (caption, type items, folder, name box), and the full name after OK.
   void Prepare(std::u32string_view typeName, std::u32string_view extension, std::u32string_view verb,
-               std::u32string_view proposedName);
-  const std::optional<std::u32string>& ChosenFile() const { return chosen_; }
+               const std::filesystem::path& proposedName);
+  const std::optional<std::filesystem::path>& ChosenFile() const { return chosen_; }
 
   const std::filesystem::path& Folder() const { return folder_; }
   void OpenFolder(const std::filesystem::path& folder);
@@ -57,6 +57,8 @@ class FileForm : public QDialog {
   void ChooseDrive(int index);
   void ShowFiles();
   void PressOk();
+  void ShowName(const std::u32string& name);
+  std::u32string NameOfItem(const QListWidgetItem* item) const;
 
   QLineEdit* txtFileName_;
   QListWidget* filFiles_;
@@ -72,7 +74,10 @@ class FileForm : public QDialog {
   std::filesystem::path folder_;
   FolderEntries entries_;
   std::vector<Drive> drives_;
-  std::optional<std::u32string> chosen_;
+  std::optional<std::filesystem::path> chosen_;
+  // The name last put into the name box from a list or the proposal, as its
+  // bytes (NameOfPath): the box shows it as text, which may not be the bytes.
+  std::u32string shownName_;
   bool centred_ = false;
 };
 

@@ -1,14 +1,20 @@
 #include "ui/qt/HelpWindow.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+#include <optional>
+#include <string>
 
 #include "engine/CatalogueSearch.h"
 #include "ui/qt/ApplicationIcon.h"
@@ -24,10 +30,32 @@ QUrl PageUrl(const std::filesystem::path& file, std::string_view anchor = {}) {
   return url;
 }
 
+// The browser reads pages, style sheets and pictures as the anchor scan
+// reads the pages: only regular files, without blocking, within the bound.
+// (Qt's own reading opens a pipe in a page's place and waits on it, and
+// reads a link to a device without end.)
+class HelpBrowser : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+
+  QVariant loadResource(int, const QUrl& name) override {
+    QUrl url = name;
+    if (url.isRelative()) {
+      QUrl base = source();
+      if (base.isEmpty() && !searchPaths().isEmpty()) base = QUrl::fromLocalFile(searchPaths().front() + u'/');
+      url = base.resolved(name);
+    }
+    if (!url.isLocalFile()) return {};
+    std::optional<std::string> bytes = ReadHelpPage(url.toLocalFile().toStdString());
+    if (!bytes) return {};
+    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+  }
+};
+
 }  // namespace
 
 HelpWindow::HelpWindow(const FunctionCatalogue& catalogue, QWidget* parent)
-    : QWidget(parent, Qt::Window), catalogue_(catalogue) {
+    : QWidget(parent, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), catalogue_(catalogue) {
   setObjectName(QStringLiteral("HelpWindow"));
   setWindowTitle(QStringLiteral("ORVEL ヘルプ"));
   setWindowIcon(ApplicationIcon());
@@ -52,7 +80,7 @@ HelpWindow::HelpWindow(const FunctionCatalogue& catalogue, QWidget* parent)
   searchLabel->setBuddy(search_);
   results_ = new QListWidget(this);
   results_->setObjectName(QStringLiteral("lstResults"));
-  browser_ = new QTextBrowser(this);
+  browser_ = new HelpBrowser(this);
   browser_->setObjectName(QStringLiteral("helpBrowser"));
   // Links to other sites are not followed inside the help, nor handed to a
   // browser: the help is local pages only.
@@ -106,6 +134,32 @@ void HelpWindow::ShowContents(std::u32string_view startDirectory, const std::fil
   }
   browser_->setSearchPaths({QString::fromStdString(folder_.string())});
   browser_->setSource(PageUrl(folder_ / kHelpContentsPage));
+}
+
+void HelpWindow::Present() {
+  if (!placed_) PlaceOnScreen();
+  placed_ = true;
+  search_->setFocus();
+  show();
+  raise();
+  activateWindow();
+}
+
+// As large as designed where there is room, and centred in the free area of
+// the screen the calculator is on, frame and all. The desktop's frame is not
+// known before the window is shown; the calculator's, already on the screen,
+// tells how wide it is.
+void HelpWindow::PlaceOnScreen() {
+  QWidget* owner = parentWidget();
+  QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QMargins frame = owner && owner->windowHandle() ? owner->windowHandle()->frameMargins() : QMargins();
+  resize(size().boundedTo(area.size().shrunkBy(frame)).expandedTo(minimumSizeHint()));
+  const QSize outer = size().grownBy(frame);
+  // A window's place is that of its frame.
+  move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+       area.top() + std::max(0, (area.height() - outer.height()) / 2));
 }
 
 void HelpWindow::Search(const QString& query) {

@@ -21,12 +21,18 @@ namespace orvel::qt {
 class HelpWindow : public QWidget {
  public:
   // The catalogue is the one loaded in the calculator's state; it outlives
-  // the window.
+  // the window. The window belongs to `parent` (the calculator), so the
+  // desktop keeps it above it, also above a calculator kept on top.
   explicit HelpWindow(const FunctionCatalogue& catalogue, QWidget* parent = nullptr);
 
   // Shows the contents page of the help folder (found from the folder the
   // program was started in), or says that there is none.
   void ShowContents(std::u32string_view startDirectory, const std::filesystem::path& shipped = ShippedHelpFolder());
+
+  // Shows the window above the window it belongs to and puts the focus in
+  // the search box, so that typing searches at once. The first time it is
+  // placed fully on the screen (ui/qt/HelpWindow.cpp).
+  void Present();
 
   // The catalogue entries the search box finds, shown in the result list.
   void Search(const QString& query);
@@ -37,6 +43,7 @@ class HelpWindow : public QWidget {
 
  private:
   void OpenFunction(int catalogueIndex);
+  void PlaceOnScreen();
 
   const FunctionCatalogue& catalogue_;
   std::filesystem::path folder_;
@@ -48,6 +55,7 @@ class HelpWindow : public QWidget {
   QPushButton* forward_;
   QLineEdit* search_;
   QListWidget* results_;
+  bool placed_ = false;
 };
 
 }  // namespace orvel::qt

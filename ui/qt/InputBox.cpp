@@ -1,5 +1,6 @@
 #include "ui/qt/InputBox.h"
 
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -66,10 +67,29 @@ void InputBox::inputMethodEvent(QInputMethodEvent* event) {
 
 // Ctrl+V, the context menu's paste and a drop: the whole text is laid out
 // at once, in time that grows faster than its length, so an overlong one
-// would freeze the window.
+// would freeze the window. The bound is the box's: what it would hold with
+// the text in place of the selection, so that paste after paste cannot
+// grow it past the bound either.
 void InputBox::insertFromMimeData(const QMimeData* source) {
-  if (refuseInsert && source && source->hasText() && refuseInsert(source->text())) return;
+  if (refuseInsert && source && source->hasText()) {
+    const QTextCursor cursor = textCursor();
+    QString after = toPlainText();
+    after.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), source->text());
+    if (refuseInsert(after)) return;
+  }
   QPlainTextEdit::insertFromMimeData(source);
+}
+
+QMenu* InputBox::BuildContextMenu(const QPoint& at) {
+  QMenu* menu = createStandardContextMenu(at);
+  if (extendContextMenu) extendContextMenu(*menu);
+  return menu;
+}
+
+void InputBox::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = BuildContextMenu(event->pos());
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }
 
 }  // namespace orvel::qt

@@ -3,6 +3,7 @@
 // goes to the key handler, which may swallow it by answering 0.
 #pragma once
 
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <functional>
 
@@ -22,14 +23,24 @@ class InputBox : public QPlainTextEdit {
   // when it recalled a line, which takes the key.
   std::function<bool(int)> recallHandler;
 
-  // Asked before a pasted or dropped text goes in: true refuses it (and
-  // has told the user why).
+  // Asked before a pasted or dropped text goes in, with the box's text as
+  // it would be then: true refuses it (and has told the user why).
   std::function<bool(const QString&)> refuseInsert;
+
+  // Entries the window adds to the box's own context menu.
+  std::function<void(QMenu&)> extendContextMenu;
+  // The context menu as it opens at `at`; the caller owns it.
+  QMenu* BuildContextMenu(const QPoint& at);
+
+  // Keeps a strip of this many pixels at the foot of the box free of text
+  // (the result while typing stands there).
+  void ReserveFoot(int pixels) { setViewportMargins(0, 0, 0, pixels); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   int HandKeyToHandler(int code) { return keyPressHandler ? keyPressHandler(code) : code; }

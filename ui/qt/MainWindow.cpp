@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
@@ -23,16 +24,20 @@
 #include "ui/ControlCommands.h"
 #include "ui/ControlTable.h"
 #include "ui/Keyboard.h"
+#include "ui/LiveResult.h"
 #include "ui/qt/AboutBox.h"
 #include "ui/qt/Accelerators.h"
 #include "ui/qt/ApplicationIcon.h"
 #include "ui/qt/CaptionFit.h"
 #include "ui/qt/ControlWidgets.h"
+#include "ui/qt/CurrentRowMark.h"
 #include "ui/qt/FileForm.h"
 #include "ui/qt/HelpWindow.h"
 #include "ui/qt/HintBalloon.h"
 #include "ui/qt/InputBox.h"
+#include "ui/qt/LiveResultLabel.h"
 #include "ui/qt/PanelModel.h"
+#include "ui/qt/PlotWindow.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/SaveAndExitDialog.h"
 #include "ui/qt/WindowAccess.h"
@@ -89,14 +94,13 @@ MainWindow::MainWindow(CalculatorState& state, const SettingsFile& settings)
   BuildControls();
   BuildKeyboard();
   SetUpAccess();
+  SetUpLooking();
   setGeometry(PixelRectOf({kMainWindow.left, kMainWindow.top, kMainWindow.clientWidth, kMainWindow.clientHeight},
                           twipsPerPixel_));
   // Never smaller than the design: the keyboard cannot slide over the box.
   setMinimumSize(size());
-  // The small buttons at the foot of the panels stay above the keyboard's
-  // frame, which would hide their lower edge.
-  Widget(Control::CmD11)->raise();
-  Widget(Control::Cmd13)->raise();
+  for (size_t i = 0; i < kControlCount; ++i)
+    if (kControls[i].raised) widgets_[i]->raise();
   LayOut();
 }
 
@@ -109,16 +113,16 @@ void MainWindow::FitCaptions() {
 void MainWindow::BuildControls() {
   for (size_t i = 0; i < kControlCount; ++i) {
     const Control control = static_cast<Control>(i);
-    const ControlSpec& spec = kControls[i];
+    const ControlRow& spec = kControls[i];
     QWidget* parent = spec.container ? widgets_[Index(*spec.container)] : this;
     QWidget* widget = nullptr;
     if (spec.kind == ControlKind::TextBox) {
       input_ = new InputBox(parent);
       input_->keyPressHandler = [this](int code) {
-        if (code == kEnterKey || code == kEscapeKey) recallBack_ = 0;
+        if (code == kEnterKey || code == kEscapeKey) recall_.back = 0;
         return InputKeyPress(state_, *this, code, BoxText()) ? 0 : code;
       };
-      input_->recallHandler = [this](int step) { return RecallHistory(state_, *this, recallBack_, step); };
+      input_->recallHandler = [this](int step) { return RecallHistory(state_, *this, recall_, step, BoxText()); };
       // The keyboard inserts where the caret stands, wherever the user put it.
       connect(input_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (!writingInput_) MoveInsertionPoint(state_, CaretCharacters());
@@ -129,7 +133,7 @@ void MainWindow::BuildControls() {
       };
       connect(input_, &QPlainTextEdit::textChanged, this, [this] {
         if (writingInput_) return;
-        recallBack_ = 0;
+        recall_.back = 0;
         InputChanged(state_, BoxText());
         MoveInsertionPoint(state_, CaretCharacters());
       });
@@ -139,6 +143,7 @@ void MainWindow::BuildControls() {
       auto* list = new QListView(parent);
       auto* model = new PanelModel(list);
       list->setModel(model);
+      list->setItemDelegate(new CurrentRowMark(list));
       list->setUniformItemSizes(true);
       list->setEditTriggers(QAbstractItemView::NoEditTriggers);
       list->setSelectionMode(spec.multiSelect ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
@@ -169,7 +174,7 @@ void MainWindow::BuildKeyboard() {
   QWidget* frame = Widget(Control::Frm2);
   keyGroup_ = new QButtonGroup(this);
   for (int i = 0; i < kKeyCount; ++i) {
-    const KeySpec& spec = kKeys[static_cast<size_t>(i)];
+    const KeyRow& spec = kKeys[static_cast<size_t>(i)];
     auto* key = new QPushButton(frame);
     key->setObjectName(QString::fromStdString(KeyName(i)));
     ShowKeyCaption(key, spec.caption);
@@ -182,20 +187,15 @@ void MainWindow::BuildKeyboard() {
 }
 
 // Names for readers, the Tab order of the screen (the bar, the box, the
-// panels with their buttons, the display buttons, then the keyboard as one
-// stop) and the focus mark.
+// history with its buttons and the display buttons beside it, the lower
+// panels with their buttons, then the keyboard as one stop: the table's
+// order) and the focus mark.
 void MainWindow::SetUpAccess() {
   InstallWindowRole();
   for (size_t i = 0; i < kControlCount; ++i) NameControl(static_cast<Control>(i));
-  std::vector<QWidget*> order, display;
-  for (size_t i = 0; i < kControlCount; ++i) {
-    const Control control = static_cast<Control>(i);
-    const std::string_view name = SpecOf(control).name;
-    QWidget* widget = widgets_[i];
-    if (widget->focusPolicy() == Qt::NoFocus) continue;
-    (name.starts_with("Cmd1(") || name.starts_with("Cmd15(") ? display : order).push_back(widget);
-  }
-  order.insert(order.end(), display.begin(), display.end());
+  std::vector<QWidget*> order;
+  for (QWidget* widget : widgets_)
+    if (widget->focusPolicy() != Qt::NoFocus) order.push_back(widget);
   order.insert(order.end(), keys_.begin(), keys_.end());
   for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   new KeyGroup(std::vector<QPushButton*>(keys_.begin(), keys_.end()), this);
@@ -207,26 +207,49 @@ void MainWindow::SetUpAccess() {
 void MainWindow::NameControl(Control control) {
   QWidget* widget = Widget(control);
   if (std::optional<Panel> panel = PanelOf(control)) {
-    const Control label = *panel == Panel::List2 ? Control::Lbl2 : *panel == Panel::List3 ? Control::Lbl3 : Control::Lbl4;
-    if (auto* shown = qobject_cast<QLabel*>(Widget(label))) widget->setAccessibleName(shown->text());
+    if (auto* shown = qobject_cast<QLabel*>(Widget(LabelOf(*panel)))) widget->setAccessibleName(shown->text());
     return;
   }
   std::u32string_view purpose = ControlPurpose(control);
+  auto* button = qobject_cast<QPushButton*>(widget);
   if (!purpose.empty()) {
     widget->setAccessibleName(ToQString(purpose));
-  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    // The caption a button shows (a sign, a word, the width in force) is
+    // told beside the name.
+    if (button) widget->setAccessibleDescription(ToQString(SpokenCaption(FromQString(button->text()))));
+  } else if (button) {
     widget->setAccessibleName(ToQString(SpokenCaption(FromQString(button->text()))));
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     widget->setAccessibleName(ToQString(SpokenCaption(FromQString(label->text()))));
   }
 }
 
-// Each function key tells the catalogue's description of its function.
+void MainWindow::SetUpLooking() {
+  liveResult_ = new LiveResultLabel(state_, input_, this);
+  const auto plot = [this] { OpenPlotWindow(plotWindow_, state_, this, BoxText()); };
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this), &QShortcut::activated, this, plot);
+  input_->extendContextMenu = [this, plot](QMenu& menu) {
+    menu.addSeparator();
+    QAction* draw = menu.addAction(QStringLiteral("グラフを描く\tCtrl+G"), this, plot);
+    draw->setObjectName(QStringLiteral("PlotFormulas"));
+    QAction* live = menu.addAction(QStringLiteral("入力中の値を表示"), this, [this] {
+      SwitchLiveResult(state_, *this, settings_);
+      liveResult_->Refresh();
+    });
+    live->setObjectName(QStringLiteral("ShowLiveResult"));
+    live->setCheckable(true);
+    live->setChecked(state_.Settings.LiveResult);
+  };
+}
+
+// Each function key tells the catalogue's description of its function, and
+// each key that moves, deletes, clears, submits or switches what it does.
 void MainWindow::DescribeKeys() {
   for (int i = 0; i < kKeyCount; ++i) {
     const std::u32string_view caption = KeyCaption(state_, i);
-    keys_[static_cast<size_t>(i)]->setAccessibleDescription(
-        ToQString(KeyDescription(state_.Catalogue, KeyInsertion(i, caption))));
+    std::u32string description = KeyDescription(state_.Catalogue, KeyInsertion(i, caption));
+    if (description.empty()) description = KeyActionDescription(caption);
+    keys_[static_cast<size_t>(i)]->setAccessibleDescription(ToQString(description));
   }
 }
 
@@ -286,16 +309,35 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool MainWindow::PanelKey(Panel panel, QKeyEvent* event) {
   int code = 0;
+  QListView* list = lists_[Index(panel)];
   // Delete removes the selected rows as the panel's delete button does.
   if (event->key() == Qt::Key_Delete && panel != Panel::List3) {
     RunControlCommand(state_, *this, settings_, *this, panel == Panel::List2 ? Control::Cmd2_1 : Control::Cmd4_1);
     return true;
   }
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) code = kEnterKey;
-  else if (event->key() == Qt::Key_Escape) code = kEscapeKey;
-  else if (!event->text().isEmpty() && event->text().at(0).isPrint()) code = static_cast<int>(event->text().toUcs4().value(0));
-  else return false;
-  int row = lists_[Index(panel)]->currentIndex().row();
+  // With the keyboard alone, Space selects or deselects the current row of
+  // a list whose rows a click selects, and shows the delete buttons as the
+  // click does.
+  if (event->key() == Qt::Key_Space && list->selectionMode() == QAbstractItemView::MultiSelection) {
+    if (list->currentIndex().isValid()) {
+      list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::Toggle);
+      ClickPanel(state_, *this, panel);
+    }
+    return true;
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    code = kEnterKey;
+  } else if (event->key() == Qt::Key_Escape) {
+    // Esc leaves the list with nothing selected, so that a later Delete
+    // removes no row the user no longer sees selected.
+    list->clearSelection();
+    code = kEscapeKey;
+  } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+    code = static_cast<int>(event->text().toUcs4().value(0));
+  } else {
+    return false;
+  }
+  int row = list->currentIndex().row();
   PanelKeyPress(state_, *this, panel, code, row >= 0, models_[Index(panel)]->Row(row));
   return true;
 }
@@ -331,9 +373,9 @@ void MainWindow::EndProgram() {
   QApplication::quit();
 }
 
-bool MainWindow::SaveQuietly() {
+SignalEnd MainWindow::SaveQuietly() {
   QuietFrontend quiet;
-  return SaveAndExitOk(state_, quiet, settings_, ReadSaveAndExitChecks(settings_));
+  return SaveAtSignal(state_, quiet, settings_);
 }
 
 // --- Frontend ---------------------------------------------------------------
@@ -344,7 +386,11 @@ static void ShowMessageBox(QWidget* parent, std::u32string_view text) {
   box.exec();
 }
 
-void MainWindow::ShowMessage(std::u32string_view text) { ShowMessageBox(this, text); }
+void MainWindow::ShowMessage(std::u32string_view text) {
+  // The exit flow finishing on a signal: nobody is there to close a box.
+  if (state_.ExitFlow.endRequested) return QuietFrontend().ShowMessage(text);
+  ShowMessageBox(this, text);
+}
 
 // Under the input box, as wide as it: it covers the top of the history until
 // the next key. The notes of one input stand there together.
@@ -363,8 +409,8 @@ bool MainWindow::AskYesNo(std::u32string_view question) {
 
 // The calculator's own file dialog, made at its first use and kept hidden
 // between uses, so it opens again in the folder it was left in.
-std::optional<std::u32string> MainWindow::ChooseFile(DataKind kind, std::u32string_view verb,
-                                                     std::u32string_view proposedName) {
+std::optional<std::filesystem::path> MainWindow::ChooseFile(DataKind kind, std::u32string_view verb,
+                                                            const std::filesystem::path& proposedName) {
   if (!fileForm_) {
     fileForm_ = new FileForm(this);
     // Over the dialog that raised it, not behind it over the window.
@@ -378,9 +424,7 @@ std::optional<std::u32string> MainWindow::ChooseFile(DataKind kind, std::u32stri
 void MainWindow::ShowHelp(std::u32string_view startDirectory) {
   if (!helpWindow_) helpWindow_ = new HelpWindow(state_.Catalogue, this);
   helpWindow_->ShowContents(startDirectory);
-  helpWindow_->show();
-  helpWindow_->raise();
-  helpWindow_->activateWindow();
+  helpWindow_->Present();
 }
 
 SaveAndExitAnswer MainWindow::AskSaveAndExit(const SaveChecks& ticked) {
@@ -471,12 +515,10 @@ void MainWindow::SetWaitCursor(bool on) {
 void MainWindow::SetClipboardText(std::u32string_view text) { QGuiApplication::clipboard()->setText(ToQString(text)); }
 
 void MainWindow::ShowLook(Control control, const Look& look) {
-  ApplyLook(Widget(control), SpecOf(control).kind, look);
+  ApplyLook(Widget(control), RowOf(control).kind, look);
   if (!look.caption) return;
   NameControl(control);
-  if (control == Control::Lbl2) NameControl(Control::List2);
-  if (control == Control::Lbl3) NameControl(Control::List3);
-  if (control == Control::Lbl4) NameControl(Control::List4);
+  if (std::optional<Control> panel = RowOf(control).names) NameControl(*panel);
 }
 
 void MainWindow::SetVisible(Control control, bool visible) { Widget(control)->setVisible(visible); }

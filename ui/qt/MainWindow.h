@@ -10,6 +10,7 @@
 #include "engine/CalculatorState.h"
 #include "engine/Frontend.h"
 #include "storage/Settings.h"
+#include "ui/Commands.h"
 #include "ui/ControlCommands.h"
 #include "ui/Layout.h"
 
@@ -23,16 +24,18 @@ class FileForm;
 class HelpWindow;
 class HintBalloon;
 class InputBox;
+class LiveResultLabel;
 class PanelModel;
+class PlotWindow;
 
 class MainWindow : public QWidget, public Frontend, private ControlHost {
  public:
   MainWindow(CalculatorState& state, const SettingsFile& settings);
 
-  // The families WRITEDT1..3 ask for, written without any dialog, as the
-  // save-and-exit dialog's OK would: for SIGTERM and the end of the session.
-  // False when one of them was refused or failed (and was reported).
-  bool SaveQuietly();
+  // SIGTERM and the end of the session: the families WRITEDT1..3 ask for,
+  // written without any dialog as the save-and-exit dialog's OK would, or,
+  // inside the exit flow, that flow asked to finish (SaveAtSignal).
+  SignalEnd SaveQuietly();
 
   // Fits every caption to its control (ui/qt/CaptionFit.h). The window does
   // it once it has asked to be shown, before its first paint.
@@ -45,8 +48,8 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
   void ShowMessage(std::u32string_view text) override;
   void ShowHint(std::u32string_view text) override;
   bool AskYesNo(std::u32string_view question) override;
-  std::optional<std::u32string> ChooseFile(DataKind kind, std::u32string_view verb,
-                                           std::u32string_view proposedName) override;
+  std::optional<std::filesystem::path> ChooseFile(DataKind kind, std::u32string_view verb,
+                                                  const std::filesystem::path& proposedName) override;
   SaveAndExitAnswer AskSaveAndExit(const SaveChecks& ticked) override;
   void SetInputText(std::u32string_view text) override;
   void SetInputTextColour(Colour colour) override;
@@ -87,6 +90,9 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
   void ShowAbout() override;
   void EndProgram() override;
   void LayOut();
+  // The plot (Ctrl+G) and the result while typing, and their entries in the
+  // box's context menu.
+  void SetUpLooking();
   // Characters before the box's caret.
   int CaretCharacters() const;
 
@@ -103,9 +109,11 @@ class MainWindow : public QWidget, public Frontend, private ControlHost {
   FileForm* fileForm_ = nullptr;
   HelpWindow* helpWindow_ = nullptr;
   HintBalloon* hint_ = nullptr;
+  PlotWindow* plotWindow_ = nullptr;
+  LiveResultLabel* liveResult_ = nullptr;
   bool writingInput_ = false;
-  int recallBack_ = 0;
-  bool keysDescribed_ = false;  // lines gone back in the history with Up
+  HistoryRecall recall_;  // where Up and Down stand in the history
+  bool keysDescribed_ = false;
   bool ending_ = false;
   bool repaintBeforeSound_ = false;
   // For each wait cursor asked for and not yet ended: whether it was set.

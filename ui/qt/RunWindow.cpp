@@ -116,12 +116,13 @@ bool PrepareWindowPlatform(int& argc, char** argv) {
     argc -= platformLength;
   }
   setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
-  // The window draws no OpenGL: on Wayland it draws into shared-memory
-  // buffers, and Qt need not set up EGL (with the graphics driver, some
-  // fifty megabytes) to find out that nobody asks for it. A client buffer
-  // integration named "none" is not there, so Qt keeps to shared memory.
+  // The window's title bar on Wayland: the compositor's where it draws one,
+  // Qt's own elsewhere (ui/WindowPlatform.h). A window without one could be
+  // neither moved nor closed, and would not show the answer in its caption.
   if (std::string_view(choice.platform).starts_with("wayland") &&
-      !std::getenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) {
+      LeaveBufferIntegrationUnloaded(WaylandDecoratesWindows(probe.waylandDisplay),
+                                     std::getenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") != nullptr,
+                                     std::atoi(Environment("QT_WAYLAND_DISABLE_WINDOWDECORATION").c_str()) != 0)) {
     setenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none", 1);
     quietAboutBufferIntegration = true;
   }
@@ -151,9 +152,19 @@ int RunWindow(int argc, char** argv) {
   // the stores are empty and saving them would empty the files: a signal
   // then ends the program at once and writes nothing.
   bool looping = false;
+  // The exit flow waits in one of its boxes: closed, the flow goes on with
+  // the user's choices and ends the program itself.
+  auto closeBoxes = [] {
+    while (QWidget* box = QApplication::activeModalWidget()) {
+      box->close();
+      if (QApplication::activeModalWidget() == box) break;
+    }
+  };
   auto endQuietly = [&](int signal) {
     if (!state->DataFilesRead) EndBySignal(signal);
-    const int status = window.SaveQuietly() ? 0 : 1;
+    const SignalEnd end = window.SaveQuietly();
+    if (end == SignalEnd::Deferred) return closeBoxes();
+    const int status = end == SignalEnd::Saved ? 0 : 1;
     if (looping) {
       QApplication::exit(status);
       return;
@@ -189,12 +200,14 @@ int RunWindow(int argc, char** argv) {
     }
   }
   QObject::connect(&application, &QGuiApplication::commitDataRequest, [&](QSessionManager&) {
-    if (state->DataFilesRead) window.SaveQuietly();
+    if (state->DataFilesRead && window.SaveQuietly() == SignalEnd::Deferred) closeBoxes();
   });
 
   StartProgram(*state, window, settings);
   looping = true;
-  return application.exec();
+  const int status = application.exec();
+  // An exit flow a signal finished: a file it could not save ends with 1.
+  return state->ExitFlow.endRequested && !state->ExitFlow.saved ? 1 : status;
 }
 
 }  // namespace orvel::qt

@@ -29,7 +29,7 @@ SaveAndExitDialog::SaveAndExitDialog(const SaveChecks& ticked, QWidget* parent) 
   // the main window's border and caption bar.
   const double twipsPerPixel = TwipsPerPixel(*this);
   int right = 0, bottom = 0;
-  for (const ControlSpec& spec : kSaveAndExitControls) {
+  for (const ControlRow& spec : kSaveAndExitControls) {
     QRect place = PixelRectOf(spec.rect, twipsPerPixel);
     right = std::max(right, place.right());
     bottom = std::max(bottom, place.bottom());

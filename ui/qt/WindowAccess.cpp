@@ -30,24 +30,51 @@ void InstallWindowRole() {
   QAccessible::installFactory(MainWindowAccessible);
 }
 
-FocusMark::FocusMark(QWidget* window) : QWidget(window) {
+FocusMark::FocusMark(QWidget* window) : QFocusFrame(window) {
   setObjectName(QStringLiteral("FocusMark"));
-  setAccessibleName(QStringLiteral("フォーカスの枠"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
   hide();
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { Follow(now); });
 }
 
+void FocusMark::Watch(QWidget* control, bool on) {
+  for (QWidget* widget = control; widget && widget != parentWidget(); widget = widget->parentWidget()) {
+    if (on) widget->installEventFilter(this);
+    else widget->removeEventFilter(this);
+  }
+}
+
 void FocusMark::Follow(QWidget* focused) {
+  Watch(target_, false);
   QWidget* window = parentWidget();
-  if (!focused || focused == window || focused->window() != window) {
-    target_ = nullptr;
+  const bool ours = focused && focused != window && focused->window() == window;
+  target_ = ours ? focused : nullptr;
+  Watch(target_, true);
+  Place();
+}
+
+bool FocusMark::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+      Place();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void FocusMark::Place() {
+  QWidget* window = parentWidget();
+  if (!target_ || !target_->isVisibleTo(window)) {
     hide();
     return;
   }
-  target_ = focused;
-  const QRect place(focused->mapTo(window, QPoint(0, 0)), focused->size());
+  const QRect place(target_->mapTo(window, QPoint(0, 0)), target_->size());
   setGeometry(place.adjusted(-kMarkWidth, -kMarkWidth, kMarkWidth, kMarkWidth));
   // A hollow frame: the control itself stays visible and clickable.
   setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(2 * kMarkWidth, 2 * kMarkWidth, -2 * kMarkWidth,

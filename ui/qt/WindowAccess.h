@@ -3,6 +3,7 @@
 // one group that the arrow keys move through.
 #pragma once
 
+#include <QFocusFrame>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -17,16 +18,22 @@ namespace orvel::qt {
 void InstallWindowRole();
 
 // A frame around the focused control of `window`: 2 px white inside 2 px
-// black, so it shows on the dark keyboard and on the light lists alike.
-class FocusMark : public QWidget {
+// black, so it shows on the dark keyboard and on the light lists alike. It
+// follows the control when the layout moves or resizes it. A drawing, not a
+// control: as a focus frame it stays out of what screen readers are shown.
+class FocusMark : public QFocusFrame {
  public:
   explicit FocusMark(QWidget* window);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Follow(QWidget* focused);
+  void Place();
+  // The control and its containers up to the window, whose moves move it.
+  void Watch(QWidget* control, bool on);
   QPointer<QWidget> target_;
 };
 

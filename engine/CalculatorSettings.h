@@ -24,6 +24,7 @@ struct Settings {
   // expressions, user functions, variables.
   std::array<bool, 3> WriteChecks{true, true, true};
   std::u32string SoundPath;  // SPATH: the folder of the wave files, when set
+  bool LiveResult = true;    // LIVERESULT: the value shown under the box while typing
 
   // The texts the file gave for the settings that are written back without
   // a change of value (DISFORM and SIZE at every display button, SOUND_SW at
