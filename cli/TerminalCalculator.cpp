@@ -114,6 +114,9 @@ class TerminalFrontend : public NullFrontend {
     std::fwrite(bytes.data(), 1, bytes.size(), err_);
     std::fflush(err_);
   }
+  // A note on how an input was read: a line named like a message, though it
+  // never reads like one.
+  void ShowHint(std::u32string_view text) override { ShowMessage(text); }
   // The input box's text is the state's InputMirror; nothing is kept here.
 
   void PlaySound(std::u32string_view file) override {

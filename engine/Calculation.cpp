@@ -8,6 +8,7 @@
 #include "engine/CharacterWidth.h"
 #include "engine/Engine.h"
 #include "engine/PanelRows.h"
+#include "engine/ReadingNotes.h"
 #include "engine/ResultFormat.h"
 #include "engine/Text.h"
 #include "engine/Version.h"
@@ -18,11 +19,15 @@ CalculatorState::CalculatorState() { SeedNumericVariables(*this); }
 
 InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32string_view text) {
   if (text.empty()) return InputOutcome::Nothing;
+  ReadingStart reading{state.NumericVariables.Count() + 1, 1};
+  state.ReadingCues = 0;
   // The input box takes pasted text over several lines, but every store
   // entry is one line of its data file: a formula over several lines is
-  // taken as one line, its line breaks as blanks.
+  // taken as one line, its line breaks as blanks (and a note says so).
   std::u32string oneLine;
   if (std::any_of(text.begin(), text.end(), [](char32_t c) { return c == U'\r' || c == U'\n'; })) {
+    reading.lines = CountFilledLines(text);
+    if (reading.lines > 1) CueReadingNote(state, kSeveralLines);
     oneLine.assign(text);
     std::replace_if(oneLine.begin(), oneLine.end(), [](char32_t c) { return c == U'\r' || c == U'\n'; }, U' ');
     text = oneLine;
@@ -51,7 +56,10 @@ InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32s
       break;
   }
   frontend.FocusInput();
-  ReadOutResult(state, frontend, state.ResultText);
+  ShowReadingNotes(state, frontend, reading, outcome);
+  // A refused formula has no answer, and the last one read out would pass
+  // for it.
+  if (outcome != InputOutcome::Refused) ReadOutResult(state, frontend, state.ResultText);
   return outcome;
 }
 
@@ -81,10 +89,20 @@ InputOutcome RunCalculation(CalculatorState& state, Frontend& frontend, std::u32
     ShowInputText(state, frontend, state.StageText);
     return InputOutcome::StringStatement;
   }
-  Tokenise(state, frontend, stage);
+  const int variablesBefore = state.NumericVariables.Count();
+  const bool fitted = Tokenise(state, frontend, stage);
   ReleaseLargeBuffer(state.StageText);
   ReleaseLargeBuffer(state.ExpandedText);
   ReleaseLargeBuffer(state.WorkText);
+  if (!fitted) {
+    // The part that fitted would give a number the formula does not have:
+    // after the message nothing is answered, assigned or recorded, and an
+    // assignment's target made for it goes again.
+    if (state.AssignTarget > variablesBefore) state.NumericVariables.RemoveAt(state.AssignTarget);
+    state.AssignTarget = 0;
+    ReleaseLargeBuffer(formula);
+    return InputOutcome::Refused;
+  }
 
   state.TokenCursor = 0;
   state.LastResult = Evaluate(state, frontend, LevelMode::Normal);

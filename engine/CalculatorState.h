@@ -99,6 +99,10 @@ struct CalculatorState {
   std::u32string ResultText;
   int16_t LastStringStatement = 0;
   int16_t AssignTarget = 0;
+  // What the stages of the current input met that a note on its reading
+  // may have to explain (ReadingCue bits, engine/ReadingNotes.h): a work
+  // area of the request, emptied when an input is dispatched.
+  uint8_t ReadingCues = 0;
 
   // Tokens of the formula being evaluated.
   std::array<std::u32string, kTokenSlots + 1> TokenList{};

@@ -19,9 +19,16 @@ struct Mapping {
 constexpr Mapping kHalfWidth[] = {
     {U'\u00D7', U'*'},  // ×
     {U'\u00F7', U'/'},  // ÷
+    // The minus sign and the hyphens that pasted text and input methods put
+    // between numbers read as "-", as "－" does. The en dash (U+2013) is
+    // left alone: it marks a range, and "1–3" taken for 1-3 would be a
+    // number nobody asked for.
+    {U'\u2010', U'-'},  // hyphen
+    {U'\u2011', U'-'},  // non-breaking hyphen
     {U'\u2018', U'`'},  // ‘
     {U'\u2019', U'\''}, // ’
     {U'\u203B', U'*'},  // ※
+    {U'\u2212', U'-'},  // minus sign
     {U'\u3000', U' '},  // ideographic space
     {U'\u3001', U'\uFF64'},  // 、 -> ､
     {U'\u300A', U'<'},  // 《

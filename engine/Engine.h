@@ -11,8 +11,9 @@
 
 namespace orvel {
 
-// What one submitted input came to.
-enum class InputOutcome { Nothing, Calculated, StringStatement, Definition };
+// What one submitted input came to. Refused: a formula beyond the token
+// table, which is not answered at all (a part of it would be a wrong number).
+enum class InputOutcome { Nothing, Calculated, StringStatement, Definition, Refused };
 
 // Request flow.
 InputOutcome DispatchInput(CalculatorState& state, Frontend& frontend, std::u32string_view text);
@@ -70,7 +71,8 @@ std::u32string ExpandUserFunctions(CalculatorState& state, Frontend& frontend,
 // variable's text brings its own), then the calls are expanded; a text
 // without blanks or calls is left as it is.
 void ExpandUserFunctionsInPlace(CalculatorState& state, Frontend& frontend, std::u32string& text);
-void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view text);
+// False when the formula yields more tokens than the table holds.
+bool Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view text);
 
 // Evaluation.
 enum class LevelMode { Normal, Exponent };

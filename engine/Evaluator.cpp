@@ -36,6 +36,7 @@
 #include "engine/Delimiters.h"
 #include "engine/Engine.h"
 #include "engine/Messages.h"
+#include "engine/ReadingNotes.h"
 #include "engine/StackRoom.h"
 #include "engine/Text.h"
 
@@ -271,8 +272,11 @@ void Level::HandleOperator(std::u32string_view token, Operator op, Kind kind) {
 
 bool Level::ReadDecimal(std::u32string_view token, double& v) {
   bool overflow = false;
-  // Only digits, one point and an exponent count; "2PI" is 2.
-  double value = NumberValueOfText(token, &overflow);
+  // Only digits, one point and an exponent count; "2PI" is 2, and a note
+  // may say so.
+  size_t read;
+  double value = NumberValueOfText(token, &overflow, &read);
+  if (read < token.size()) CueReadingNote(state_, kNumberReadInPart);
   if (overflow) {
     Failure(BuiltinErrorKind::Overflow);
     return false;
@@ -372,6 +376,8 @@ void Level::HandleName(std::u32string_view token) {
   key.assign(token);
   key.push_back(U'(');
   if (FindCatalogueName(state_.Catalogue, key) != 0) {
+    // "(5)!" leaves the function without its operand: a note may say so.
+    if (token.size() == 1) CueReadingNote(state_, kSignFunction);
     pendingFunction_ = token;
     if (state_.SameFunctionHead.empty()) state_.SameFunctionHead = key;
     previous_ = Kind::Operand;

@@ -58,7 +58,9 @@ class Frontend {
   // A message box with one OK button.
   virtual void ShowMessage(std::u32string_view text) = 0;
   // A note beside the input box that needs no answer and goes away at the
-  // next key or click (the hint after a name written like a call).
+  // next key or click: the hint after a name written like a call, a note on
+  // how an input was read. Notes shown before that key stand together; the
+  // terminal writes each as a line of its own.
   virtual void ShowHint(std::u32string_view text) = 0;
   // A question with Yes and No; true for Yes.
   virtual bool AskYesNo(std::u32string_view question) = 0;

@@ -5,6 +5,7 @@
 #include "engine/CharacterWidth.h"
 #include "engine/Delimiters.h"
 #include "engine/Engine.h"
+#include "engine/ReadingNotes.h"
 #include "engine/Text.h"
 #include "engine/UserFunctionExpansion.h"
 
@@ -28,18 +29,40 @@ bool HoldsStringName(std::u32string_view text) {
   return false;
 }
 
+// Follows the commas the string stage drops: one that may have been meant
+// between arguments cues a note on the input's reading.
+class CommaWatch {
+ public:
+  // A comma dropped after `kept` (what the stage has kept so far) and
+  // before `rest` (the text it has yet to read).
+  void Dropped(CalculatorState& state, std::u32string_view kept, std::u32string_view rest) {
+    if (!IsPlainThousandsComma(kept, afterLastComma_, rest)) CueReadingNote(state, kCommaDropped);
+    afterLastComma_ = kept.size();
+  }
+
+ private:
+  size_t afterLastComma_ = std::u32string_view::npos;
+};
+
 // The string stage of a formula without "$" names: the characters
 // normalised, blanks and commas dropped and odd characters reported, all in
 // one pass over the text itself.
-void NormaliseFormulaInPlace(Frontend& frontend, std::u32string& text) {
-  char32_t* out = text.data();
-  for (char32_t c : text) {
-    c = FormulaCharacterOf(c);
-    if (c == U' ' || c == U',' || c == U'､') continue;
+void NormaliseFormulaInPlace(CalculatorState& state, Frontend& frontend, std::u32string& text) {
+  char32_t* const kept = text.data();
+  const char32_t* const end = kept + text.size();
+  char32_t* out = kept;
+  CommaWatch commas;
+  for (const char32_t* at = kept; at != end; ++at) {
+    const char32_t c = FormulaCharacterOf(*at);
+    if (c == U' ') continue;
+    if (c == U',' || c == U'､') {
+      commas.Dropped(state, {kept, static_cast<size_t>(out - kept)}, {at + 1, static_cast<size_t>(end - at - 1)});
+      continue;
+    }
     if (IsOddCharacter(c)) ShowOddCharacter(frontend, c);
     *out++ = c;
   }
-  text.resize(static_cast<size_t>(out - text.data()));
+  text.resize(static_cast<size_t>(out - kept));
 }
 
 // True when the string stage of a formula without "$" names would leave it
@@ -70,7 +93,7 @@ void ShowStageMessage(Frontend& frontend, std::u32string_view prefix, std::u32st
 int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32string& text) {
   state.LastStringStatement = 0;
   if (!HoldsStringName(text)) {
-    NormaliseFormulaInPlace(frontend, text);
+    NormaliseFormulaInPlace(state, frontend, text);
     return 0;
   }
   ToFormulaCharactersInPlace(text);
@@ -88,9 +111,14 @@ int ApplyStringVariables(CalculatorState& state, Frontend& frontend, std::u32str
     out += state.StringVariables[slot].text;
   };
 
+  CommaWatch commas;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (c == U' ' || c == U',' || c == U'､') continue;
+    if (c == U' ') continue;
+    if (c == U',' || c == U'､') {
+      commas.Dropped(state, out, std::u32string_view(text).substr(i + 1));
+      continue;
+    }
     if (c == U'$') {
       collecting = true;
       name.assign(1, U'$');

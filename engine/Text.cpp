@@ -50,7 +50,7 @@ std::u32string_view TrimView(std::u32string_view text) {
   return text.substr(b, e - b);
 }
 
-double NumberValueOfText(std::u32string_view text, bool* overflow) {
+double NumberValueOfText(std::u32string_view text, bool* overflow, size_t* read) {
   if (overflow) *overflow = false;
   size_t i = 0;
   while (i < text.size() && (text[i] == U' ' || text[i] == U'\t')) ++i;
@@ -83,7 +83,11 @@ double NumberValueOfText(std::u32string_view text, bool* overflow) {
       }
     }
   }
-  if (!any || count == 0) return 0.0;
+  if (!any || count == 0) {
+    // A zero's exponent changes nothing, and is not counted as read.
+    if (read) *read = i;
+    return 0.0;
+  }
 
   long exponent = 0;
   if (i < text.size() && (text[i] == U'E' || text[i] == U'e')) {
@@ -93,7 +97,9 @@ double NumberValueOfText(std::u32string_view text, bool* overflow) {
     for (; isDigit(k); ++k)
       if (exponent < 1000000) exponent = exponent * 10 + static_cast<long>(text[k] - U'0');
     if (negativeExponent) exponent = -exponent;
+    i = k;
   }
+  if (read) *read = i;
   long scale = exponent + shift;
   if (count <= 15 && scale >= -22 && scale <= 22) {
     // Both the digits (below 10^15) and the power of ten are exact doubles,

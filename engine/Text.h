@@ -30,8 +30,10 @@ std::u32string_view TrimView(std::u32string_view text);
 // Leading blanks skipped, then an optional sign, digits, a point and an
 // exponent as far as they form a number; the first other character ends the
 // reading; no number gives 0. A magnitude beyond the double range sets
-// `overflow` (when given) and gives 0.
-double NumberValueOfText(std::u32string_view text, bool* overflow = nullptr);
+// `overflow` (when given) and gives 0. `read` (when given) receives the
+// number of characters read, blanks and sign included (a zero's exponent
+// left out).
+double NumberValueOfText(std::u32string_view text, bool* overflow = nullptr, size_t* read = nullptr);
 
 // UTF-8 at the edges. FromUtf8 replaces what is not UTF-8 by U+FFFD;
 // IsUtf8 tells whether the bytes are UTF-8 throughout (no stray or missing

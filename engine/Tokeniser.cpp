@@ -19,7 +19,7 @@ struct TokenWriter {
 
   void Append(std::u32string_view prefix, std::u32string_view text) {
     if (state.TokenCount >= kTokenSlots) {
-      // The rest of a formula beyond the token table is not evaluated.
+      // A formula beyond the token table is not evaluated at all.
       if (!full) ShowFormulaMessage(frontend, MessageKind::TooManyTokens);
       full = true;
       return;
@@ -37,7 +37,7 @@ struct TokenWriter {
 
 }  // namespace
 
-void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view source) {
+bool Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view source) {
   state.TokenCount = 0;
   state.AssignTarget = 0;
 
@@ -52,7 +52,7 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
 
   // The text is read as capitals where it lies, never copied whole.
   const std::u32string_view text = source;
-  if (text.empty()) return;
+  if (text.empty()) return true;
 
   TokenWriter writer{state, frontend};
   size_t start = 0;
@@ -141,6 +141,7 @@ void Tokenise(CalculatorState& state, Frontend& frontend, std::u32string_view so
   }
   if (opening != closing) ShowFormulaMessage(frontend, MessageKind::BracketsUnbalanced);
   flushPending(text.size());
+  return !writer.full;
 }
 
 }  // namespace orvel

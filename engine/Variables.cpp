@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/PanelRows.h"
 #include "engine/QuietEvaluation.h"
+#include "engine/ReadingNotes.h"
 #include "engine/ResultFormat.h"
 #include "engine/Text.h"
 
@@ -21,20 +22,26 @@ bool CanBeginName(char32_t first, bool allowDollar) {
   return allowDollar && first == U'$';
 }
 
+// What became of a name looked up.
+enum class Lookup { Found, Added, Refused, StoreFull };
+
 // `pretend` is set during a quiet evaluation: a new name is only noted
 // there, so the store stays as it is but is full where the calculation would
 // have filled it, and the new variable reads as slot 0 (empty, value 0), as a
 // fresh one would.
 template <class Store, class Entry>
 int FindOrAdd(Store& store, Frontend& frontend, std::u32string_view name, bool allowDollar,
-              Entry fresh, std::vector<std::u32string>* pretend) {
+              Entry fresh, std::vector<std::u32string>* pretend, Lookup& lookup) {
+  lookup = Lookup::Refused;
   if (name.empty() || !CanBeginName(ToCapital(name[0]), allowDollar)) return 0;
+  lookup = Lookup::Found;
   if (int slot = store.Find(name)) return slot;
   const size_t noted = pretend ? pretend->size() : 0;
   if (pretend && std::any_of(pretend->begin(), pretend->end(),
                              [name](const std::u32string& added) { return EqualText(added, name); }))
     return 0;
   if (static_cast<size_t>(store.Count()) + noted >= kStoreSlots) {
+    lookup = Lookup::StoreFull;
     ShowFormulaMessage(frontend, MessageKind::VariableStoreFull);
     return 0;
   }
@@ -42,6 +49,7 @@ int FindOrAdd(Store& store, Frontend& frontend, std::u32string_view name, bool a
     pretend->emplace_back(name);
     return 0;
   }
+  lookup = Lookup::Added;
   fresh.name.assign(name);
   return store.Append(std::move(fresh));
 }
@@ -50,13 +58,20 @@ int FindOrAdd(Store& store, Frontend& frontend, std::u32string_view name, bool a
 
 int FindOrAddNumericVariable(CalculatorState& state, Frontend& frontend, std::u32string_view name) {
   if (EqualText(name, U"PI") || EqualText(name, U"EN")) return 0;
-  return FindOrAdd(state.NumericVariables, frontend, name, false, NumericVariable{},
-                   state.QuietRun ? &state.QuietRun->pretendNumeric : nullptr);
+  Lookup lookup;
+  int slot = FindOrAdd(state.NumericVariables, frontend, name, false, NumericVariable{},
+                       state.QuietRun ? &state.QuietRun->pretendNumeric : nullptr, lookup);
+  // A note on the input's reading may have to name a variable made by
+  // reading it, or say why "!5" read as 0.
+  if (lookup == Lookup::Added) CueReadingNote(state, kVariableAdded);
+  else if (lookup == Lookup::Refused && !name.empty()) CueReadingNote(state, kNameRefused);
+  return slot;
 }
 
 int FindOrAddStringVariable(CalculatorState& state, Frontend& frontend, std::u32string_view name) {
+  Lookup lookup;
   return FindOrAdd(state.StringVariables, frontend, name, true, StringVariable{},
-                   state.QuietRun ? &state.QuietRun->pretendString : nullptr);
+                   state.QuietRun ? &state.QuietRun->pretendString : nullptr, lookup);
 }
 
 double ReadNumericVariable(CalculatorState& state, Frontend& frontend, std::u32string_view name) {

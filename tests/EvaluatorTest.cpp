@@ -147,12 +147,16 @@ TEST(Evaluator, DeepNestingAndLongFormulasEnd) {
   deep += U"1";
   EXPECT_DOUBLE_EQ(calc.Calc(deep), 1);
   std::u32string longSum = U"1";
-  for (int i = 0; i < 1500; ++i) longSum += U"+1";
-  // 3001 tokens: the first 2048 are evaluated, the rest reported.
-  EXPECT_DOUBLE_EQ(calc.Calc(longSum), 1024);
+  for (int i = 0; i < 1023; ++i) longSum += U"+1";
+  EXPECT_DOUBLE_EQ(calc.Calc(longSum), 1024);  // 2,047 tokens
+  // 3,001 tokens: reported and not answered, as the part that fits would
+  // be a wrong number.
+  for (int i = 1023; i < 1500; ++i) longSum += U"+1";
+  EXPECT_EQ(RunCalculation(calc.state, calc.frontend, longSum), InputOutcome::Refused);
+  EXPECT_DOUBLE_EQ(calc.state.LastResult, 1024);
   EXPECT_EQ(calc.state.TokenCount, 2048);
   std::u32string powers = U"2";
-  for (int i = 0; i < 1500; ++i) powers += U"^1";
+  for (int i = 0; i < 1000; ++i) powers += U"^1";
   EXPECT_DOUBLE_EQ(calc.Calc(powers), 2);
 }
 
@@ -188,6 +192,7 @@ TEST(Evaluator, EveryNestingWithinTheTokenLimitEvaluates) {
 
 // On a thread with a small stack the deepest formulas end with one stack
 // message and a number instead of overflowing; shallower ones evaluate.
+// (Deeper ones than the token table holds are not evaluated at all.)
 TEST(Evaluator, DeepNestingIsBoundedOnASmallStack) {
   orvel::testing::RunOnSmallStack([] {
     const std::u32string overflow = U"?? 計算式が不正 ?? \n\n計算式が複雑すぎます（スタックあふれ）";
@@ -195,8 +200,7 @@ TEST(Evaluator, DeepNestingIsBoundedOnASmallStack) {
     auto owned = std::make_unique<Calculator>();
     Calculator& calc = *owned;
     for (const std::u32string& formula :
-         {std::u32string(2048, U'('), std::u32string(100000, U'('), Repeat(U"1^", 1100) + U"1",
-          Repeat(U"(2^", 600) + U"1"}) {
+         {std::u32string(2048, U'('), Repeat(U"1^", 1023) + U"1", Repeat(U"(2^", 600) + U"1"}) {
       EXPECT_TRUE(std::isfinite(calc.Calc(formula))) << formula.size();
       EXPECT_EQ(std::count(calc.frontend.messages.begin(), calc.frontend.messages.end(), overflow), 1)
           << formula.size();

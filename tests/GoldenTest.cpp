@@ -22,7 +22,8 @@ namespace {
 
 const std::filesystem::path kSourceRoot = std::filesystem::path(ORVEL_SOURCE_DATA).parent_path();
 
-// One input line and the lines it must give: "= result" or "! message".
+// One input line and the lines it must give: "! message", "? note" or
+// "= result".
 struct GoldenStep {
   std::string input;
   std::vector<std::string> expected;
@@ -43,7 +44,7 @@ GoldenFile ReadGoldenFile(const std::filesystem::path& path) {
     std::string rest = line.size() > 2 ? line.substr(2) : "";
     if (line.starts_with("@define ")) golden.definitions.push_back(line.substr(8));
     else if (line[0] == '>') golden.steps.push_back({rest, {}});
-    else if ((line[0] == '=' || line[0] == '!') && !golden.steps.empty())
+    else if ((line[0] == '=' || line[0] == '!' || line[0] == '?') && !golden.steps.empty())
       golden.steps.back().expected.push_back(line);
     else ADD_FAILURE() << golden.name << ": a line of no known kind: " << line;
   }
@@ -85,12 +86,13 @@ std::string TerminalOutput(const GoldenFile& golden) {
   return text;
 }
 
-// Its messages name the input line they came from.
+// Its messages and notes name the input line they came from.
 std::string TerminalMessages(const GoldenFile& golden) {
   std::string text;
   for (size_t n = 0; n < golden.steps.size(); ++n)
     for (const std::string& line : golden.steps[n].expected)
-      if (line[0] == '!') text += "orvel:" + std::to_string(n + 1) + ": " + (line.size() > 2 ? line.substr(2) : "") + "\n";
+      if (line[0] == '!' || line[0] == '?')
+        text += "orvel:" + std::to_string(n + 1) + ": " + (line.size() > 2 ? line.substr(2) : "") + "\n";
   return text;
 }
 
@@ -112,9 +114,11 @@ TEST(Golden, ThroughDispatchInput) {
 
     for (const GoldenStep& step : golden.steps) {
       frontend.messages.clear();
+      frontend.hints.clear();
       InputOutcome outcome = DispatchInput(*state, frontend, FromUtf8(step.input));
       std::vector<std::string> actual;
       for (const std::u32string& message : frontend.messages) actual.push_back("! " + OneLine(message));
+      for (const std::u32string& note : frontend.hints) actual.push_back("? " + OneLine(note));
       auto resultLine = [](std::u32string_view text) { return text.empty() ? "=" : "= " + ToUtf8(text); };
       if (outcome == InputOutcome::Calculated) actual.push_back(resultLine(state->ResultText));
       if (outcome == InputOutcome::StringStatement) actual.push_back(resultLine(frontend.input));

@@ -136,9 +136,12 @@ TEST(Preprocess, ExplosiveExpansionIsCut) {
   for (int i = 0; i < 30; ++i) formula += U"F(";
   formula += U"1";
   formula += std::u32string(30, U')');
-  calc.Calc(formula);
+  // What is left of it is still far beyond the token table: reported, and
+  // not answered.
+  EXPECT_EQ(RunCalculation(calc.state, calc.frontend, formula), InputOutcome::Refused);
   EXPECT_FALSE(calc.frontend.messages.empty());
-  EXPECT_GT(calc.state.LastResult, 0);
+  EXPECT_EQ(calc.frontend.messages.back(), U"?? 計算式が不正 ?? \r\n計算式が長すぎます（2048項目まで）。");
+  EXPECT_EQ(calc.state.History.Count(), 0);
 }
 
 TEST(Preprocess, RepeatedParametersTakeTheFirstPositionAndHugeBodiesStayBounded) {

@@ -64,18 +64,19 @@ TEST(RequestPath, ArgumentsHoldingBracketsAreTakenWhole) {
   EXPECT_EQ(calc->frontend.messages, std::vector<std::u32string>{kUnbalanced});
 }
 
-// A line of 200,001 characters: only its first 2,048 tokens are evaluated,
-// the limit is reported once, and the whole line is recorded.
-TEST(RequestPath, ALongLineIsCutAtTheTokenTable) {
+// A line of 200,001 characters: the limit of the token table is reported
+// once, and nothing is answered or recorded (the part that fits would be a
+// wrong number).
+TEST(RequestPath, ALineBeyondTheTokenTableIsNotAnswered) {
   auto calc = std::make_unique<Calculator>();
   std::u32string line;
   for (int i = 0; i < 100000; ++i) line += U"1+";
   line += U"1";
-  EXPECT_EQ(calc->Submit(line), InputOutcome::Calculated);
-  EXPECT_DOUBLE_EQ(calc->state.LastResult, 1024);
-  EXPECT_EQ(calc->state.ResultText, U"1,024.");
+  EXPECT_EQ(calc->Submit(line), InputOutcome::Refused);
+  EXPECT_DOUBLE_EQ(calc->state.LastResult, 0);
+  EXPECT_EQ(calc->state.ResultText, U"");
   EXPECT_EQ(calc->frontend.messages,
             std::vector<std::u32string>{kPrefix + U"計算式が長すぎます（2048項目まで）。"});
-  EXPECT_EQ(calc->state.History[calc->state.History.Count()], line + U" ＝ 1,024.");
-  EXPECT_EQ(calc->state.LastExpression, line);
+  EXPECT_EQ(calc->state.History.Count(), 0);
+  EXPECT_EQ(calc->state.LastExpression, U"");
 }

@@ -62,8 +62,42 @@ TEST(TerminalCalculator, ANewVariableWrittenLikeACallGetsAHint) {
   EXPECT_EQ(run.err,
             "orvel:-e1: SQRT は関数名ではないため、値 0 の新しい変数として計算しました。"
             "近い関数名: SQR, SQRTPI, QT (一覧: orvel --list-functions)\n"
+            "orvel:-e4: NEWNAME は値の無い名前なので、値 0 の新しい変数として読みました。"
+            "変数なら先に NEWNAME=数値 と代入し、関数や定数のつもりなら名前を確かめてください。\n"
             "orvel:-e5: ZZ は関数名ではないため、値 0 の新しい変数として計算しました。"
             " (一覧: orvel --list-functions)\n");
+}
+
+// The notes on how an input was read are lines named like the messages,
+// written before the result, and never begin like a message. Each row of
+// the notes' golden file runs through the program too.
+TEST(TerminalCalculator, NotesOnHowAnInputWasRead) {
+  ProgramRun run = Orvel("-e '100\n200\n300' -e 'sqrt(2)+km' -e '5!' -e 'MAX(1;2)'", "",
+                         "/nonexistent/ORVEL.INI", true);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "orvel:-e1: 3 行の入力を 1 つの式として読みました (改行は空白と同じです)。"
+            "行ごとに計算するには、1 行ずつ入力してください。\n"
+            "100,200,300.\n"
+            "orvel:-e2: KM は値の無い名前なので、値 0 の新しい変数として読みました。"
+            "変数なら先に KM=数値 と代入し、関数や定数のつもりなら名前を確かめてください。\n"
+            "orvel:-e2: SQRT は関数名ではないため、値 0 の新しい変数として計算しました。"
+            "近い関数名: SQR, SQRTPI, QT (一覧: orvel --list-functions)\n"
+            "2.\n"
+            "orvel:-e3: 5! は 5 と読みました (数の後の「!」は計算に入りません)。"
+            "階乗なら !(5) または FACT(5) と書いてください。\n"
+            "5.\n"
+            "2.\n");
+}
+
+// A formula beyond the token table gets its message and an empty line: no
+// answer, and nothing recorded in the history file.
+TEST(TerminalCalculator, AFormulaBeyondTheTokenTableIsNotAnswered) {
+  std::string beyond = "1";
+  for (int i = 0; i < 1024; ++i) beyond += "+1";  // 2,049 tokens
+  ProgramRun run = Orvel("--batch", "7\n" + beyond + "\n" + beyond.substr(2) + "\n");
+  EXPECT_EQ(run.out, "7.\n\n1,024.\n");
+  EXPECT_EQ(run.err, "orvel:2: ?? 計算式が不正 ??  計算式が長すぎます（2048項目まで）。\n");
 }
 
 // Inside a body a user function is not expanded, so its name there makes a

@@ -118,6 +118,75 @@ TEST_F(InputBoxTest, ANameWrittenLikeACallLeavesAHintTheNextKeyTakesAway) {
   EXPECT_FALSE(HintShown());
 }
 
+// Where an input is read in a way its writer most likely did not mean, the
+// note stands where the hint does: the result is what the rules give, no
+// message is shown, and the next key takes the note away.
+TEST_F(InputBoxTest, NotesSayHowAnInputWasRead) {
+  struct Row {
+    QString typed, box, noted;  // noted: a piece of the note, empty for none
+  };
+  const Row rows[] = {
+      {QStringLiteral("5−3"), QStringLiteral("5−3 ＝ 2."), {}},
+      {QStringLiteral("10 km"), QStringLiteral("10 km ＝ 10."), QStringLiteral("掛け算なら 10*KM と書いてください。")},
+      {QStringLiteral("KM*2"), QStringLiteral("KM*2 ＝ 0."), QStringLiteral("KM は値の無い名前なので")},
+      {QStringLiteral("AVERAGE(3,5,7,9,11)"), QStringLiteral("AVERAGE(3,5,7,9,11) ＝ 357,911."),
+       QStringLiteral("引数は「;」で区切ってください: AVERAGE(3;5;7;9;11)")},
+      {QStringLiteral("5!"), QStringLiteral("5! ＝ 5."), QStringLiteral("階乗なら !(5) または FACT(5)")},
+      {QStringLiteral("√9"), QStringLiteral("√9 ＝ 0."), QStringLiteral("平方根なら √(9) と書いてください。")},
+      {QStringLiteral("1万"), QStringLiteral("1万 ＝ 1."), QStringLiteral("1万 なら 1*10^4 と書いてください。")},
+      {QStringLiteral("AVERAGE(3;5;7;9;11)"), QStringLiteral("AVERAGE(3;5;7;9;11) ＝ 7."), {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed.toStdString());
+    QTest::keyClick(Box(), Qt::Key_Escape);
+    Box()->setPlainText(row.typed);
+    QTest::keyClick(Box(), Qt::Key_Return);
+    EXPECT_EQ(BoxText(), row.box);
+    EXPECT_TRUE(window_->messages.empty());
+    EXPECT_EQ(HintShown(), !row.noted.isEmpty());
+    if (HintShown()) {
+      EXPECT_TRUE(Hint()->text().contains(row.noted)) << Hint()->text().toStdString();
+    }
+  }
+  QTest::keyClick(Box(), Qt::Key_Escape);
+  EXPECT_FALSE(HintShown());
+
+  // Three lines pasted are one formula, and said to be.
+  QGuiApplication::clipboard()->setText(QStringLiteral("100\n200\n300"));
+  QTest::keyClick(Box(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(Box(), Qt::Key_Return);
+  EXPECT_EQ(state_.LastResult, 100200300);
+  ASSERT_TRUE(HintShown());
+  EXPECT_TRUE(Hint()->text().startsWith(QStringLiteral("3 行の入力を 1 つの式として読みました")));
+
+  // A note and the hint of a name written like a call stand together.
+  QTest::keyClick(Box(), Qt::Key_Escape);
+  Box()->setPlainText(QStringLiteral("sqrt(4)+MILE"));
+  QTest::keyClick(Box(), Qt::Key_Return);
+  ASSERT_TRUE(HintShown());
+  const QStringList lines = Hint()->text().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("MILE は値の無い名前なので")));
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("SQRT は関数名ではないため")));
+  EXPECT_TRUE(window_->messages.empty());
+}
+
+// A formula beyond the token table is not answered: its message, and the
+// box, the history and the last answer stay as they were.
+TEST_F(InputBoxTest, AFormulaBeyondTheTokenTableIsNotAnswered) {
+  Calculate(QStringLiteral("7"));
+  QString beyond = QStringLiteral("1");
+  for (int i = 0; i < 1024; ++i) beyond += QStringLiteral("+1");  // 2,049 tokens
+  QTest::keyClick(Box(), Qt::Key_Escape);
+  Box()->setPlainText(beyond);
+  QTest::keyClick(Box(), Qt::Key_Return);
+  EXPECT_EQ(window_->messages.size(), 1u);
+  EXPECT_EQ(BoxText(), beyond);
+  EXPECT_EQ(state_.History.Count(), 1);
+  EXPECT_EQ(state_.LastResult, 7);
+  EXPECT_FALSE(HintShown());
+}
+
 // A text far beyond any formula would freeze the window while the box lays
 // it out: from the paste button, Ctrl+V and a panel row it is refused with a
 // message, and nothing of it reaches the box.

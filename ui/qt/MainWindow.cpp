@@ -393,11 +393,13 @@ void MainWindow::ShowMessage(std::u32string_view text) {
 }
 
 // Under the input box, as wide as it: it covers the top of the history until
-// the next key.
+// the next key. The notes of one input stand there together.
 void MainWindow::ShowHint(std::u32string_view text) {
   if (!hint_) hint_ = new HintBalloon(this);
   const QRect box = input_->geometry();
-  hint_->ShowAt(MessageText(text), QPoint(box.left(), box.bottom() + 1), box.width());
+  QString shown = MessageText(text);
+  if (hint_->isVisible()) shown = hint_->text() + QLatin1Char('\n') + shown;
+  hint_->ShowAt(shown, QPoint(box.left(), box.bottom() + 1), box.width());
 }
 
 bool MainWindow::AskYesNo(std::u32string_view question) {
